@@ -1,0 +1,93 @@
+#include "launcher/win32/launcher_files.h"
+
+#include <windows.h>
+
+namespace launcher::win32 {
+
+namespace {
+
+// Large requests go in pieces: one ReadFile/WriteFile of hundreds of
+// megabytes can fail with ERROR_NO_SYSTEM_RESOURCES on older systems.
+const DWORD kChunk = 8u << 20;
+
+HANDLE ToHandle(FileHandle file) { return static_cast<HANDLE>(file); }
+
+FileHandle FromHandle(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? kNoFile : handle; }
+
+FILETIME ToFileTime(uint64_t value) {
+  FILETIME t;
+  t.dwLowDateTime = static_cast<DWORD>(value);
+  t.dwHighDateTime = static_cast<DWORD>(value >> 32);
+  return t;
+}
+
+// Windows refuses to create a plain file over a read-only, hidden or system
+// one, and CopyFileA to copy onto it; Wine run as root does not: answer as
+// Windows does, so that such a file is never taken for one of ours.
+bool RefusesReplace(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+}
+
+}  // namespace
+
+FileHandle LauncherFiles::CreateForWrite(const char* path) {
+  if (RefusesReplace(path)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return kNoFile;
+  }
+  return FromHandle(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle LauncherFiles::OpenForRead(const char* path) {
+  return FromHandle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool LauncherFiles::FileSize(FileHandle file, uint64_t* size) {
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(ToHandle(file), &length)) return false;
+  *size = static_cast<uint64_t>(length.QuadPart);
+  return true;
+}
+
+uint32_t LauncherFiles::Read(FileHandle file, void* buffer, uint32_t size) {
+  uint32_t total = 0;
+  while (total < size) {
+    DWORD want = size - total < kChunk ? size - total : kChunk;
+    DWORD got = 0;
+    if (!ReadFile(ToHandle(file), static_cast<char*>(buffer) + total, want, &got, nullptr) || got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+uint32_t LauncherFiles::Write(FileHandle file, const void* buffer, uint32_t size) {
+  uint32_t total = 0;
+  while (total < size) {
+    DWORD want = size - total < kChunk ? size - total : kChunk;
+    DWORD done = 0;
+    if (!WriteFile(ToHandle(file), static_cast<const char*>(buffer) + total, want, &done, nullptr) || done == 0) break;
+    total += done;
+  }
+  return total;
+}
+
+bool LauncherFiles::SetTimes(FileHandle file, uint64_t creation, uint64_t lastAccess, uint64_t lastWrite) {
+  FILETIME c = ToFileTime(creation), a = ToFileTime(lastAccess), w = ToFileTime(lastWrite);
+  return SetFileTime(ToHandle(file), &c, &a, &w) != FALSE;
+}
+
+void LauncherFiles::Close(FileHandle file) { CloseHandle(ToHandle(file)); }
+
+bool LauncherFiles::Remove(const char* path) { return DeleteFileA(path) != FALSE; }
+
+bool LauncherFiles::Copy(const char* from, const char* to) {
+  if (RefusesReplace(to)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return CopyFileA(from, to, FALSE) != FALSE;
+}
+
+}  // namespace launcher::win32
