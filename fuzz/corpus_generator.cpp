@@ -11,7 +11,7 @@
 #include "payload_archive.h"
 #include "payload_codec.h"
 #include "pe_resources.h"
-#include "test_pe_image.h"
+#include "tests/support/test_pe_image.h"
 
 using packer::Bytes;
 using launcher::ArchiveFile;

@@ -15,7 +15,7 @@
 #include "payload_codec.h"
 #include "pe_relocations.h"
 #include "pe_resources.h"
-#include "test_pe_image.h"
+#include "tests/support/test_pe_image.h"
 
 namespace packer {
 namespace {

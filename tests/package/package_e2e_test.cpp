@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/wine/e2e_support.h"
+#include "tests/support/e2e_support.h"
 #include "ui_driver.h"
 
 namespace {

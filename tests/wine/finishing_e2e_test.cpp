@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/shell.h"
-#include "tests/wine/e2e_support.h"
+#include "tests/support/e2e_support.h"
 #include "ui_driver.h"
 
 namespace {

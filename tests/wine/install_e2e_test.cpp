@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/wine/e2e_support.h"
+#include "tests/support/e2e_support.h"
 #include "ui_driver.h"
 
 namespace {

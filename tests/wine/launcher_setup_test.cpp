@@ -13,7 +13,7 @@
 
 #include "payload_archive.h"
 #include "payload_codec.h"
-#include "tests/wine/e2e_support.h"
+#include "tests/support/e2e_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/file_system.h"
 #include "platform/win32/processes.h"
-#include "tests/wine/e2e_support.h"
+#include "tests/support/e2e_support.h"
 #include "wizard/removal/removal_script.h"
 
 namespace {

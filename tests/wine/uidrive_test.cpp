@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/wine/e2e_support.h"
+#include "tests/support/e2e_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/wine/e2e_support.h"
+#include "tests/support/e2e_support.h"
 #include "ui_driver.h"
 #include "wizard/ui/win32/resource_ids.h"
 

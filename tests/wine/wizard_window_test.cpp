@@ -2,7 +2,7 @@
 // a test driver sees it.
 #include <gtest/gtest.h>
 
-#include "tests/wine/e2e_support.h"
+#include "tests/support/e2e_support.h"
 #include "ui_driver.h"
 
 namespace {
