@@ -28,7 +28,7 @@ int main() {
   const auto total = static_cast<std::size_t>(wizard::kInstallByteTotal);
   files.PutFile("C:\\Setup\\all.bin", std::string(total, 'q'));
   const auto start = std::chrono::steady_clock::now();
-  wizard::CopyFileWithProgress({w, files, host}, "C:\\Setup\\all.bin", "C:\\all.bin", w.FileProgressBar);
+  wizard::CopyFileWithProgress(w, files, host, "C:\\Setup\\all.bin", "C:\\all.bin", w.FileProgressBar);
   const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const double blocks = static_cast<double>(host.pendingEventPasses);

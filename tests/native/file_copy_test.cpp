@@ -19,7 +19,7 @@ struct CopyFixture : WizardFixture {
   wizard::WizardWindow& w;
   CopyFixture() : w(Start()) {}
   void Copy(const std::string& source, const std::string& destination) {
-    wizard::CopyFileWithProgress({w, files, host}, source, destination, w.FileProgressBar);
+    wizard::CopyFileWithProgress(w, files, host, source, destination, w.FileProgressBar);
   }
   std::string Read(const std::string& path) {
     std::string data;

@@ -56,9 +56,8 @@ void AddToBytesCopied(WizardWindow& w, std::int64_t amount) {
   w.BytesCopied.SetText(std::to_string(NumberIn(w.BytesCopied) + amount));
 }
 
-void CopyFileWithProgress(const CopyServices& s, const std::string& source, const std::string& destination,
-                          Control& bar) {
-  platform::FileSystem& files = s.files;
+void CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, platform::UiHost& host,
+                          const std::string& source, const std::string& destination, Control& bar) {
   // Only a plain file is deleted first: a hidden or system file of that name
   // is written over instead.
   if (auto a = files.Attributes(destination);
@@ -96,15 +95,15 @@ void CopyFileWithProgress(const CopyServices& s, const std::string& source, cons
 
   std::uint64_t position = 0;
   for (std::uint64_t k = 0; k < blocks; ++k) {
-    s.window.CopyStatusLabel.SetText(status);
+    w.CopyStatusLabel.SetText(status);
     copyBlock(position, kCopyBlockSize);
     position += kCopyBlockSize;
-    AddToBytesCopied(s.window, static_cast<std::int64_t>(kCopyBlockSize));
-    if (CancelFlagSet(s.window)) return;
-    s.host.ProcessPendingEvents();
+    AddToBytesCopied(w, static_cast<std::int64_t>(kCopyBlockSize));
+    if (CancelFlagSet(w)) return;
+    host.ProcessPendingEvents();
   }
   if (remainder) copyBlock(position, remainder);
-  AddToBytesCopied(s.window, static_cast<std::int64_t>(remainder));
+  AddToBytesCopied(w, static_cast<std::int64_t>(remainder));
   bar.SetValue(bar.max());
 }
 

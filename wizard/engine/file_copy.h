@@ -26,22 +26,14 @@ void BindProgressDisplay(WizardWindow& w);
 // Adds to the running byte counter held as decimal text in BytesCopied.
 void AddToBytesCopied(WizardWindow& w, std::int64_t amount);
 
-// What the copy works on: the window's labels, the files, and the host that
-// runs pending events between blocks.
-struct CopyServices {
-  WizardWindow& window;
-  platform::FileSystem& files;
-  platform::UiHost& host;
-};
-
 // Copies `source` to `destination` in 256-byte blocks. After each block it
-// shows the file's name, counts the block, stops if the cancel flag is set
-// (the blocks written so far stay) and lets the window process its pending
-// events once. `bar` gets the file's length as maximum and is set full at
+// shows the file's name in the window, counts the block, stops if the cancel
+// flag is set (the blocks written so far stay) and lets the host process the
+// window's pending events once. `bar` gets the file's length as maximum and is set full at
 // the end. Failures are skipped action by action and never reported; a
 // missing source leaves an empty destination, or a hidden or system one as
 // it was (it is cut to the new length only once something is written).
-void CopyFileWithProgress(const CopyServices& s, const std::string& source, const std::string& destination,
-                          Control& bar);
+void CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, platform::UiHost& host,
+                          const std::string& source, const std::string& destination, Control& bar);
 
 }  // namespace wizard

@@ -1,5 +1,6 @@
 #include "wizard/engine/install_start.h"
 
+#include "wizard/engine/install_chain.h"
 #include "wizard/model/marker_file.h"
 #include "wizard/model/setup_paths.h"
 #include "wizard/removal/del_tree.h"
@@ -34,7 +35,7 @@ void StartInstall(WizardWindow& w, const platform::Environment& env, platform::F
   // done gets its chance to appear; the last pass writes the marker.
   for (int pass = 0; pass < kDirectoryCreationPasses - 1; ++pass) MakeSetupPath(env, files);
   MakeSetupPathWithMarker(env, files);
-  w.Timer6.SetEnabled(true);
+  StartInstallChain(w);
   // The options page stays visible underneath; the copy page covers it.
   w.CopyProgressPage.SetVisible(true);
   w.NextButton.SetEnabled(false);

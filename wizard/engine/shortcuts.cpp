@@ -1,23 +1,22 @@
 #include "wizard/engine/shortcuts.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/processes.h"
+#include "platform/shell.h"
 #include "wizard/model/cancel_flag.h"
 #include "wizard/model/setup_paths.h"
 
 namespace wizard {
+namespace {
 
-void ShortcutSteps::Bind() {
-  WizardWindow& w = s_.window;
-  w.Timer11.onTick = [this] { CreateDesktopShortcut(); };
-  w.Timer12.onTick = [this] { CreateStartMenuShortcut(); };
-  w.Timer13.onTick = [this] { CreateProgramsGroup(); };
-  w.Timer14.onTick = [this] { CreateQuickLaunchShortcut(); };
-  w.Timer15.onTick = [this] { CheckCompletion(); };
-}
+std::string InSetupPath(const Platform& p, const char* file) { return SetupPath(p.env) + "\\" + file; }
 
-std::string ShortcutSteps::InSetupPath(const char* file) const { return SetupPath(s_.env) + "\\" + file; }
-
-void ShortcutSteps::SaveShortcut(platform::ShellObject& shell, const std::string& file,
-                                 const std::string& target) {
+void SaveShortcut(platform::ShellObject& shell, const std::string& file, const std::string& target) {
   auto shortcut = shell.CreateShortcut(file);
   if (!shortcut) return;
   shortcut->SetIconLocation(target);
@@ -26,32 +25,36 @@ void ShortcutSteps::SaveShortcut(platform::ShellObject& shell, const std::string
 }
 
 // Desktop, Start menu and Quick Launch: one "Quillon.lnk" to the product.
-void ShortcutSteps::CreateSingle(Timer& timer, const char* folderName) {
-  timer.SetEnabled(false);
+void CreateSingle(const ChainStep& step, const char* folderName) {
+  const Platform& p = step.platform;
+  step.Stop();
   // A cancel confirmed since the dispatch step: the target is gone.
-  if (CancelFlagSet(s_.window)) return;
-  auto shell = s_.shell.CreateShellObject();
+  if (CancelFlagSet(step.window)) return;
+  auto shell = p.shell.CreateShellObject();
   if (!shell) return;
-  const std::string target = InSetupPath("quilbox.exe");
+  const std::string target = InSetupPath(p, "quilbox.exe");
   const auto folder = folderName ? shell->SpecialFolder(std::string(folderName))
-                                 : std::optional<std::string>(s_.window.QuickLaunchFolder.text());
+                                 : std::optional<std::string>(step.window.QuickLaunchFolder.text());
   if (folder) SaveShortcut(*shell, *folder + "\\Quillon.lnk", target);
-  s_.processes.StartCommandLine(kRefreshCommand);
+  p.processes.StartCommandLine(kRefreshCommand);
 }
 
-void ShortcutSteps::CreateDesktopShortcut() { CreateSingle(s_.window.Timer11, "Desktop"); }
-void ShortcutSteps::CreateStartMenuShortcut() { CreateSingle(s_.window.Timer12, "StartMenu"); }
-void ShortcutSteps::CreateQuickLaunchShortcut() { CreateSingle(s_.window.Timer14, nullptr); }
+}  // namespace
 
-void ShortcutSteps::CreateProgramsGroup() {
-  s_.window.Timer13.SetEnabled(false);
-  if (CancelFlagSet(s_.window)) return;
-  auto first = s_.shell.CreateShellObject();
+void CreateDesktopShortcut(const ChainStep& step) { CreateSingle(step, "Desktop"); }
+void CreateStartMenuShortcut(const ChainStep& step) { CreateSingle(step, "StartMenu"); }
+void CreateQuickLaunchShortcut(const ChainStep& step) { CreateSingle(step, nullptr); }
+
+void CreateProgramsGroup(const ChainStep& step) {
+  const Platform& p = step.platform;
+  step.Stop();
+  if (CancelFlagSet(step.window)) return;
+  auto first = p.shell.CreateShellObject();
   if (!first) return;
   // The Programs folder is asked for afresh for every directory and shortcut.
   auto programs = [](platform::ShellObject& shell) { return shell.SpecialFolder(std::string("Programs")); };
-  if (auto folder = programs(*first)) s_.files.MakeDirectory(*folder + "\\Velmora");
-  if (auto folder = programs(*first)) s_.files.MakeDirectory(*folder + "\\Velmora\\Quillon");
+  if (auto folder = programs(*first)) p.files.MakeDirectory(*folder + "\\Velmora");
+  if (auto folder = programs(*first)) p.files.MakeDirectory(*folder + "\\Velmora\\Quillon");
 
   struct Link {
     const char* file;
@@ -62,20 +65,20 @@ void ShortcutSteps::CreateProgramsGroup() {
                         {"Uninstall Quillon.lnk", "uninstall.exe"}};
   std::unique_ptr<platform::ShellObject> shell = std::move(first);
   for (const Link& link : links) {
-    if (!shell) shell = s_.shell.CreateShellObject();
+    if (!shell) shell = p.shell.CreateShellObject();
     if (!shell) continue;
     if (auto folder = programs(*shell))
-      SaveShortcut(*shell, *folder + "\\Velmora\\Quillon\\" + link.file, InSetupPath(link.target));
+      SaveShortcut(*shell, *folder + "\\Velmora\\Quillon\\" + link.file, InSetupPath(p, link.target));
     shell.reset();
   }
-  s_.processes.StartCommandLine(kRefreshCommand);
+  p.processes.StartCommandLine(kRefreshCommand);
 }
 
-void ShortcutSteps::CheckCompletion() {
-  WizardWindow& w = s_.window;
+void CheckCompletion(const ChainStep& step) {
+  WizardWindow& w = step.window;
   for (Timer* pending : {&w.Timer11, &w.Timer12, &w.Timer13, &w.Timer14})
     if (pending->enabled()) return;
-  w.Timer15.SetEnabled(false);
+  step.Stop();
   w.CompletionTitle.SetVisible(true);
   w.CompletionImage.SetVisible(true);
   w.CompletionPanel.SetVisible(true);

@@ -1,5 +1,8 @@
 #include "wizard/removal/cancel.h"
 
+#include "platform/environment.h"
+#include "platform/processes.h"
+#include "platform/ui_host.h"
 #include "wizard/model/cancel_flag.h"
 #include "wizard/model/setup_paths.h"
 #include "wizard/removal/del_tree.h"
@@ -7,40 +10,39 @@
 
 namespace wizard {
 
-void CancelAndExit::Bind() { s_.window.Timer16.onTick = [this] { RunRemovalScript(); }; }
+void CancelAndExit::Bind() { w_.Timer16.onTick = [this] { RunRemovalScript(); }; }
 
 void CancelAndExit::OnCancelButton() {
-  WizardWindow& w = s_.window;
-  const std::string& mode = w.CancelButton.text();
+  const std::string& mode = w_.CancelButton.text();
   if (mode == "Exit" || mode == "Finish") {
-    s_.host.EndProgram();
+    p_.host.EndProgram();
     return;
   }
   // Written on every press, before the question. A "ProgramFiles" value the
   // script cannot walk to, or a file of that name that cannot be replaced,
   // leaves no script; the press goes on regardless and the timer then starts
   // nothing.
-  WriteRemovalScript(w, s_.env, s_.files, s_.processes, &heldScript_);
+  WriteRemovalScript(w_, p_.env, p_.files, p_.processes, &heldScript_);
 
   // The question must not hide behind a topmost window.
-  s_.host.MakeNormal();
-  const bool yes = s_.host.AskYesNo("Are you sure you want to exit the installation?", "Quillon");
-  s_.host.MakeTopMost();
+  p_.host.MakeNormal();
+  const bool yes = p_.host.AskYesNo("Are you sure you want to exit the installation?", "Quillon");
+  p_.host.MakeTopMost();
   if (!yes) return;
 
-  w.CancelMarker.SetText(kCancelSentinel);
-  DelTree(s_.files, s_.env, MakerDirectory(s_.env));
-  if (const auto first = FirstSearchPathDirectory(s_.env)) s_.files.EraseFile(*first + "\\quilbox.dll");
-  s_.host.HideWindow();
-  w.Timer16.SetEnabled(true);
+  w_.CancelMarker.SetText(kCancelSentinel);
+  DelTree(p_.files, p_.env, MakerDirectory(p_.env));
+  if (const auto first = FirstSearchPathDirectory(p_.env)) p_.files.EraseFile(*first + "\\quilbox.dll");
+  p_.host.HideWindow();
+  w_.Timer16.SetEnabled(true);
 }
 
 void CancelAndExit::RunRemovalScript() {
-  s_.window.Timer16.SetEnabled(false);
+  w_.Timer16.SetEnabled(false);
   // The hold ends with the program, after the interpreter has had its chance
   // to open the script.
-  if (heldScript_) s_.processes.StartHiddenBatch(RemovalScriptPath(s_.env));
-  s_.host.EndProgram();
+  if (heldScript_) p_.processes.StartHiddenBatch(RemovalScriptPath(p_.env));
+  p_.host.EndProgram();
 }
 
 }  // namespace wizard

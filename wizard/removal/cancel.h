@@ -2,27 +2,18 @@
 
 #include <memory>
 
-#include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/processes.h"
-#include "platform/ui_host.h"
+#include "wizard/model/platform.h"
 #include "wizard/model/wizard_window.h"
 
 namespace wizard {
 
-struct RemovalServices {
-  WizardWindow& window;
-  const platform::Environment& env;
-  platform::FileSystem& files;
-  platform::Processes& processes;
-  platform::UiHost& host;
-};
-
 // CancelButton in its three modes (its caption: "Cancel", "Exit", "Finish")
-// and the hand-over to the removal script after a confirmed cancel.
+// and the hand-over to the removal script after a confirmed cancel. It works
+// on the window, the environment, the files, the processes and the host.
 class CancelAndExit {
  public:
-  explicit CancelAndExit(RemovalServices services) : s_(services) {}
+  CancelAndExit(WizardWindow& window, const Platform& platform) : w_(window), p_(platform) {}
 
   void Bind();  // Timer16
 
@@ -35,7 +26,8 @@ class CancelAndExit {
   void RunRemovalScript();
 
  private:
-  RemovalServices s_;
+  WizardWindow& w_;
+  Platform p_;
   std::unique_ptr<platform::OpenFile> heldScript_;  // the written script, until it has been started
 };
 

@@ -1,19 +1,20 @@
 #include "wizard/ui/wizard.h"
 
+#include "platform/environment.h"
+#include "platform/processes.h"
+#include "platform/ui_host.h"
 #include "wizard/engine/file_copy.h"
+#include "wizard/engine/install_chain.h"
 
 namespace wizard {
 
 Wizard::Wizard(Platform platform)
     : p_(platform),
       navigation_(window_, p_.env, p_.files),
-      steps_(EngineServices{window_, p_.env, p_.files, p_.registry, p_.host}),
-      shortcuts_(ShortcutServices{window_, p_.env, p_.files, p_.shell, p_.processes}),
-      cancel_(RemovalServices{window_, p_.env, p_.files, p_.processes, p_.host}) {
+      cancel_(window_, p_) {
   BindProgressDisplay(window_);
   navigation_.Bind();
-  steps_.Bind();
-  shortcuts_.Bind();
+  BindInstallChain(window_, p_);
   cancel_.Bind();
   window_.Timer17.onTick = [this] { OnFrameworkInstallerStarted(); };
 }

@@ -1,29 +1,12 @@
 #pragma once
 
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/processes.h"
-#include "platform/registry.h"
-#include "platform/shell.h"
-#include "platform/ui_host.h"
-#include "wizard/engine/install_steps.h"
-#include "wizard/engine/shortcuts.h"
+#include "wizard/model/platform.h"
 #include "wizard/model/wizard_window.h"
 #include "wizard/removal/cancel.h"
 #include "wizard/ui/navigation.h"
 #include "wizard/ui/startup.h"
 
 namespace wizard {
-
-// The machine as the wizard reaches it.
-struct Platform {
-  platform::Environment& env;
-  platform::FileSystem& files;
-  platform::Shell& shell;
-  platform::UiHost& host;
-  platform::Registry& registry;
-  platform::Processes& processes;
-};
 
 enum class MouseButton { kLeft, kRight, kMiddle, kOther };
 
@@ -65,8 +48,6 @@ class Wizard {
   StartState startState_ = StartState::kPresent;
   bool commonControlsReady_ = false;
   Navigation navigation_;
-  InstallSteps steps_;
-  ShortcutSteps shortcuts_;
   CancelAndExit cancel_;
 };
 

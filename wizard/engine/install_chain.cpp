@@ -1,0 +1,58 @@
+#include "wizard/engine/install_chain.h"
+
+#include "wizard/engine/install_steps.h"
+#include "wizard/engine/shortcuts.h"
+
+namespace wizard {
+namespace {
+
+using W = WizardWindow;
+
+// The install from "Install Now" to the Finish button, one row per timer in
+// the order they first run. A step hands on only once done, so the window
+// keeps running between steps; Timer2 also starts Timer3 on its way, Timer9
+// starts the shortcut steps the options ask for, and Timer15 waits for them.
+// The intervals are the timers' own, set in WizardWindow's constructor
+// (wizard/model/wizard_window.cpp). Timer10 (the options page), Timer16 (the
+// removal after a cancel) and Timer17 (the framework installer) are no part
+// of the install.
+constexpr ChainRow kInstallChain[] = {
+    // timer      step                        next          status line          status text
+    {&W::Timer6,  WaitForMarker,              &W::Timer7,   nullptr,             nullptr},
+    {&W::Timer7,  PassOn,                     &W::Timer1,   nullptr,             nullptr},
+    {&W::Timer1,  PassOn,                     &W::Timer2,   &W::CopyStatusLabel, "Creating program directory..."},
+    {&W::Timer2,  CopyFiles,                  &W::Timer4,   &W::StatusLabel,
+     "Registering dynamic link library: quilbox.dll"},
+    {&W::Timer3,  ShowFinishingPage,          nullptr,      nullptr,             nullptr},
+    {&W::Timer4,  HandOnToRegistry,           &W::Timer5,   nullptr,             nullptr},
+    {&W::Timer5,  RegisterHandler,            &W::Timer8,   &W::StatusLabel,     "Updating the registry..."},
+    {&W::Timer8,  SaveUninstallRecord,        &W::Timer9,   &W::StatusLabel,     "Saving uninstall configuration..."},
+    {&W::Timer9,  StartShortcutSteps,         &W::Timer15,  &W::StatusLabel,     "Creating shortcuts..."},
+    {&W::Timer11, CreateDesktopShortcut,      nullptr,      nullptr,             nullptr},
+    {&W::Timer12, CreateStartMenuShortcut,    nullptr,      nullptr,             nullptr},
+    {&W::Timer13, CreateProgramsGroup,        nullptr,      nullptr,             nullptr},
+    {&W::Timer14, CreateQuickLaunchShortcut,  nullptr,      nullptr,             nullptr},
+    {&W::Timer15, CheckCompletion,            nullptr,      nullptr,             nullptr},
+};
+
+}  // namespace
+
+void ChainStep::Stop() const { (window.*row.timer).SetEnabled(false); }
+
+void ChainStep::ShowStatus() const {
+  if (row.statusLine) (window.*row.statusLine).SetText(row.status);
+}
+
+void ChainStep::HandOn() const {
+  Stop();
+  if (row.next) (window.*row.next).SetEnabled(true);
+}
+
+void BindInstallChain(WizardWindow& window, const Platform& platform) {
+  for (const ChainRow& row : kInstallChain)
+    (window.*row.timer).onTick = [&window, platform, &row] { row.step(ChainStep{window, platform, row}); };
+}
+
+void StartInstallChain(WizardWindow& window) { (window.*kInstallChain[0].timer).SetEnabled(true); }
+
+}  // namespace wizard

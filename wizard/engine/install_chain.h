@@ -1,0 +1,41 @@
+#pragma once
+
+#include "wizard/model/platform.h"
+#include "wizard/model/wizard_window.h"
+
+namespace wizard {
+
+struct ChainRow;
+
+// A step of the install at work: the window, the machine, and the step's own
+// row of the chain, through which it moves the chain on.
+struct ChainStep {
+  WizardWindow& window;
+  const Platform& platform;
+  const ChainRow& row;
+
+  // The row's timer off. Steps begin with it, so that nothing they do can run
+  // them again; only the two that wait (Timer6, Timer15) stop once done.
+  void Stop() const;
+  // The row's status text on its status line.
+  void ShowStatus() const;
+  // The row's timer off and the next one on.
+  void HandOn() const;
+};
+
+// One row of the install chain (the table is in install_chain.cpp).
+struct ChainRow {
+  Timer WizardWindow::*timer;
+  void (*step)(const ChainStep&);
+  Timer WizardWindow::*next;          // nullptr: nothing follows through this row
+  Control WizardWindow::*statusLine;  // nullptr: the step shows no status
+  const char* status;
+};
+
+// Sets each chain timer's step. Call once per window.
+void BindInstallChain(WizardWindow& window, const Platform& platform);
+
+// Enables the chain's first step.
+void StartInstallChain(WizardWindow& window);
+
+}  // namespace wizard
