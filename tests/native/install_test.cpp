@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tests/native/install_fixture.h"
+#include "wizard/engine/install_chain.h"
 #include "wizard/engine/install_manifest.h"
 #include "wizard/engine/product_registry.h"
 
@@ -133,6 +134,14 @@ TEST(InstallChain, AHeldSetupPathHoldsTheChainOnlyUntilReleased) {
     EXPECT_TRUE(f.host.ended);
     EXPECT_FALSE(f.files.DirectoryExists(setup));
     EXPECT_FALSE(w.Timer7.enabled());
+  }
+}
+
+TEST(InstallChain, TheTableStatesEachTimersOwnInterval) {
+  wizard::WizardWindow w;
+  for (const wizard::ChainRow* row = wizard::InstallChainBegin(); row != wizard::InstallChainEnd(); ++row) {
+    const wizard::Timer& timer = w.*row->timer;
+    EXPECT_EQ(row->intervalMs, timer.interval()) << timer.name();
   }
 }
 

@@ -3,6 +3,8 @@
 #include "wizard/engine/install_steps.h"
 #include "wizard/engine/shortcuts.h"
 
+#include <iterator>
+
 namespace wizard {
 namespace {
 
@@ -13,29 +15,33 @@ using W = WizardWindow;
 // keeps running between steps; Timer2 also starts Timer3 on its way, Timer9
 // starts the shortcut steps the options ask for, and Timer15 waits for them.
 // The intervals are the timers' own, set in WizardWindow's constructor
-// (wizard/model/wizard_window.cpp). Timer10 (the options page), Timer16 (the
-// removal after a cancel) and Timer17 (the framework installer) are no part
-// of the install.
+// (wizard/model/wizard_window.cpp); the "ms" column repeats them so that the
+// chain reads in one place, and a test holds the two together. Timer10 (the
+// options page), Timer16 (the removal after a cancel) and Timer17 (the
+// framework installer) are no part of the install.
 constexpr ChainRow kInstallChain[] = {
-    // timer      step                        next          status line          status text
-    {&W::Timer6,  WaitForMarker,              &W::Timer7,   nullptr,             nullptr},
-    {&W::Timer7,  PassOn,                     &W::Timer1,   nullptr,             nullptr},
-    {&W::Timer1,  PassOn,                     &W::Timer2,   &W::CopyStatusLabel, "Creating program directory..."},
-    {&W::Timer2,  CopyFiles,                  &W::Timer4,   &W::StatusLabel,
+    // timer      ms    step                        next          status line          status text
+    {&W::Timer6,  500,  WaitForMarker,              &W::Timer7,   nullptr,             nullptr},
+    {&W::Timer7,  500,  PassOn,                     &W::Timer1,   nullptr,             nullptr},
+    {&W::Timer1,  2500, PassOn,                     &W::Timer2,   &W::CopyStatusLabel, "Creating program directory..."},
+    {&W::Timer2,  1000, CopyFiles,                  &W::Timer4,   &W::StatusLabel,
      "Registering dynamic link library: quilbox.dll"},
-    {&W::Timer3,  ShowFinishingPage,          nullptr,      nullptr,             nullptr},
-    {&W::Timer4,  HandOnToRegistry,           &W::Timer5,   nullptr,             nullptr},
-    {&W::Timer5,  RegisterHandler,            &W::Timer8,   &W::StatusLabel,     "Updating the registry..."},
-    {&W::Timer8,  SaveUninstallRecord,        &W::Timer9,   &W::StatusLabel,     "Saving uninstall configuration..."},
-    {&W::Timer9,  StartShortcutSteps,         &W::Timer15,  &W::StatusLabel,     "Creating shortcuts..."},
-    {&W::Timer11, CreateDesktopShortcut,      nullptr,      nullptr,             nullptr},
-    {&W::Timer12, CreateStartMenuShortcut,    nullptr,      nullptr,             nullptr},
-    {&W::Timer13, CreateProgramsGroup,        nullptr,      nullptr,             nullptr},
-    {&W::Timer14, CreateQuickLaunchShortcut,  nullptr,      nullptr,             nullptr},
-    {&W::Timer15, CheckCompletion,            nullptr,      nullptr,             nullptr},
+    {&W::Timer3,  125,  ShowFinishingPage,          nullptr,      nullptr,             nullptr},
+    {&W::Timer4,  1500, HandOnToRegistry,           &W::Timer5,   nullptr,             nullptr},
+    {&W::Timer5,  1500, RegisterHandler,            &W::Timer8,   &W::StatusLabel,     "Updating the registry..."},
+    {&W::Timer8,  2500, SaveUninstallRecord,        &W::Timer9,   &W::StatusLabel,     "Saving uninstall configuration..."},
+    {&W::Timer9,  2500, StartShortcutSteps,         &W::Timer15,  &W::StatusLabel,     "Creating shortcuts..."},
+    {&W::Timer11, 1250, CreateDesktopShortcut,      nullptr,      nullptr,             nullptr},
+    {&W::Timer12, 1250, CreateStartMenuShortcut,    nullptr,      nullptr,             nullptr},
+    {&W::Timer13, 1250, CreateProgramsGroup,        nullptr,      nullptr,             nullptr},
+    {&W::Timer14, 1250, CreateQuickLaunchShortcut,  nullptr,      nullptr,             nullptr},
+    {&W::Timer15, 2500, CheckCompletion,            nullptr,      nullptr,             nullptr},
 };
 
 }  // namespace
+
+const ChainRow* InstallChainBegin() { return std::begin(kInstallChain); }
+const ChainRow* InstallChainEnd() { return std::end(kInstallChain); }
 
 void ChainStep::Stop() const { (window.*row.timer).SetEnabled(false); }
 

@@ -26,11 +26,16 @@ struct ChainStep {
 // One row of the install chain (the table is in install_chain.cpp).
 struct ChainRow {
   Timer WizardWindow::*timer;
+  int intervalMs;  // the timer's own, as the window sets it; stated here for the reader
   void (*step)(const ChainStep&);
   Timer WizardWindow::*next;          // nullptr: nothing follows through this row
   Control WizardWindow::*statusLine;  // nullptr: the step shows no status
   const char* status;
 };
+
+// The table, top to bottom, for those who check it against the window.
+const ChainRow* InstallChainBegin();
+const ChainRow* InstallChainEnd();
 
 // Sets each chain timer's step. Call once per window.
 void BindInstallChain(WizardWindow& window, const Platform& platform);
