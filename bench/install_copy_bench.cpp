@@ -22,7 +22,6 @@ int main() {
   platform::fake::Processes processes;
   wizard::HeadlessHost host;
   wizard::Wizard wizard(wizard::Platform{env, files, shell, host, registry, processes});
-  host.Attach(wizard.window());
   wizard::WizardWindow& w = wizard.window();
 
   const auto total = static_cast<std::size_t>(wizard::kInstallByteTotal);

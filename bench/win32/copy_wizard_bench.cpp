@@ -172,9 +172,9 @@ class TimedFiles : public platform::FileSystem {
   platform::win32::FileSystem real_;
 };
 
-class TimedHost : public platform::UiHost {
+class TimedHost : public wizard::UiHost {
  public:
-  explicit TimedHost(platform::UiHost& real) : real_(real) {}
+  explicit TimedHost(wizard::UiHost& real) : real_(real) {}
   void InitCommonControls() override { real_.InitCommonControls(); }
   void MakeTopMost() override { real_.MakeTopMost(); }
   void MakeNormal() override { real_.MakeNormal(); }
@@ -189,9 +189,11 @@ class TimedHost : public platform::UiHost {
   bool AskYesNo(const std::string& text, const std::string& title) override { return real_.AskYesNo(text, title); }
   void HideWindow() override { real_.HideWindow(); }
   void EndProgram() override { real_.EndProgram(); }
+  void StartTimer(wizard::Timer& timer) override { real_.StartTimer(timer); }
+  void StopTimer(wizard::Timer& timer) override { real_.StopTimer(timer); }
 
  private:
-  platform::UiHost& real_;
+  wizard::UiHost& real_;
 };
 
 // The product's files stand in the wizard's own folder.

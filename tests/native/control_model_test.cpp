@@ -2,6 +2,7 @@
 
 #include "wizard/headless/headless_host.h"
 #include "wizard/model/wizard_window.h"
+#include "wizard/ui/wizard.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(ProgressBar, RangeAndRefusals) {
 TEST(HeadlessHost, TimersFireOnTheVirtualClock) {
   wizard::WizardWindow w;
   wizard::HeadlessHost host;
-  host.Attach(w);
+  wizard::BindTimers(w, host);
   std::vector<std::pair<std::string, std::uint64_t>> fired;
   for (auto* t : w.timers()) t->onTick = [&, t] { fired.push_back({t->name(), host.now()}); };
   w.Timer7.onTick = [&] {

@@ -34,7 +34,6 @@ struct WizardFixture {
   wizard::WizardWindow& Start(const std::string& arguments = "") {
     env.arguments = arguments;
     wizard = std::make_unique<wizard::Wizard>(wizard::Platform{env, files, shell, host, registry, processes});
-    host.Attach(wizard->window());
     wizard->Start();
     return wizard->window();
   }

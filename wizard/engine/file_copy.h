@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/ui_host.h"
+#include "wizard/model/window_host.h"
 #include "wizard/model/wizard_window.h"
 
 namespace wizard {
@@ -31,7 +31,7 @@ void AddToBytesCopied(WizardWindow& w, std::int64_t amount);
 struct CopyServices {
   WizardWindow& window;
   platform::FileSystem& files;
-  platform::UiHost& host;
+  WindowHost& host;
 };
 
 // Copies `source` to `destination` in 256-byte blocks. After each block it

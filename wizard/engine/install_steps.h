@@ -3,7 +3,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
-#include "platform/ui_host.h"
+#include "wizard/model/window_host.h"
 #include "wizard/model/wizard_window.h"
 
 namespace wizard {
@@ -13,7 +13,7 @@ struct EngineServices {
   const platform::Environment& env;
   platform::FileSystem& files;
   platform::Registry& registry;
-  platform::UiHost& host;
+  WindowHost& host;
 };
 
 // The install as a chain of one-shot timer steps, Timer6 to Timer9: each

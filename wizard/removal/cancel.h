@@ -5,7 +5,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/processes.h"
-#include "platform/ui_host.h"
+#include "wizard/model/window_host.h"
 #include "wizard/model/wizard_window.h"
 
 namespace wizard {
@@ -15,7 +15,7 @@ struct RemovalServices {
   const platform::Environment& env;
   platform::FileSystem& files;
   platform::Processes& processes;
-  platform::UiHost& host;
+  WindowHost& host;
 };
 
 // CancelButton in its three modes (its caption: "Cancel", "Exit", "Finish")

@@ -4,12 +4,23 @@
 
 namespace wizard {
 
+void BindTimers(WizardWindow& window, UiHost& host) {
+  for (Timer* t : window.timers())
+    t->Observe([&host](Timer& timer) {
+      if (timer.enabled())
+        host.StartTimer(timer);
+      else
+        host.StopTimer(timer);
+    });
+}
+
 Wizard::Wizard(Platform platform)
     : p_(platform),
       navigation_(window_, p_.env, p_.files),
       steps_(EngineServices{window_, p_.env, p_.files, p_.registry, p_.host}),
       shortcuts_(ShortcutServices{window_, p_.env, p_.files, p_.shell, p_.processes}),
       cancel_(RemovalServices{window_, p_.env, p_.files, p_.processes, p_.host}) {
+  BindTimers(window_, p_.host);
   BindProgressDisplay(window_);
   navigation_.Bind();
   steps_.Bind();

@@ -5,13 +5,13 @@
 #include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
-#include "platform/ui_host.h"
 #include "wizard/engine/install_steps.h"
 #include "wizard/engine/shortcuts.h"
 #include "wizard/model/wizard_window.h"
 #include "wizard/removal/cancel.h"
 #include "wizard/ui/navigation.h"
 #include "wizard/ui/startup.h"
+#include "wizard/ui/ui_host.h"
 
 namespace wizard {
 
@@ -20,16 +20,21 @@ struct Platform {
   platform::Environment& env;
   platform::FileSystem& files;
   platform::Shell& shell;
-  platform::UiHost& host;
+  UiHost& host;
   platform::Registry& registry;
   platform::Processes& processes;
 };
+
+// Tells the host of every start and stop of the window's timers, so that it
+// runs exactly the enabled ones. Call once per window and host, before any
+// timer is enabled; the Wizard does it for its own window.
+void BindTimers(WizardWindow& window, UiHost& host);
 
 enum class MouseButton { kLeft, kRight, kMiddle, kOther };
 
 // The wizard's behaviour over its window model: the start-up and the handlers
 // that the host calls for presses, clicks and close requests. Timer steps are
-// bound to the timers' onTick.
+// bound to the timers' onTick, and the timers to the host.
 class Wizard {
  public:
   explicit Wizard(Platform platform);

@@ -111,16 +111,6 @@ bool WizardView::Create(Wizard& wizard) {
   for (Control* c : w.controls())
     if (!c->spec().neverShown && c->kind() != ControlKind::kShape) CreateChild(*c);
   ApplyStacking();
-
-  for (std::size_t i = 0; i < w.timers().size(); ++i) {
-    const UINT_PTR id = i + 1;
-    w.timers()[i]->Observe([this, id](Timer& t) {
-      if (t.enabled())
-        SetTimer(window_, id, static_cast<UINT>(t.interval()), nullptr);
-      else
-        KillTimer(window_, id);
-    });
-  }
   return true;
 }
 
@@ -431,11 +421,10 @@ void WizardView::OnCommand(HWND hwnd, WORD code) {
 }
 
 void WizardView::OnTimer(UINT_PTR id) {
-  const auto& timers = wizard_->window().timers();
-  if (id == 0 || id > timers.size()) return;
-  Timer* t = timers[id - 1];
-  // A tick queued before the timer was disabled is not a tick.
-  if (t->enabled() && t->onTick) t->onTick();
+  if (id == 0 || id > timers_.size()) return;
+  const RunningTimer& t = timers_[id - 1];
+  // A tick queued before the timer was stopped is not a tick.
+  if (t.running && t.timer->onTick) t.timer->onTick();
 }
 
 bool WizardView::OnMouseDown(Child* self, UINT msg) {
@@ -634,6 +623,26 @@ void WizardView::HideWindow() { ShowWindow(window_, SW_HIDE); }
 void WizardView::EndProgram() {
   quitting_ = true;
   PostQuitMessage(0);
+}
+
+UINT_PTR WizardView::TimerId(Timer& timer) {
+  for (std::size_t i = 0; i < timers_.size(); ++i)
+    if (timers_[i].timer == &timer) return i + 1;
+  timers_.push_back({&timer, false});
+  return timers_.size();
+}
+
+// Setting a timer that runs already starts its interval afresh.
+void WizardView::StartTimer(Timer& timer) {
+  const UINT_PTR id = TimerId(timer);
+  timers_[id - 1].running = true;
+  SetTimer(window_, id, static_cast<UINT>(timer.interval()), nullptr);
+}
+
+void WizardView::StopTimer(Timer& timer) {
+  const UINT_PTR id = TimerId(timer);
+  timers_[id - 1].running = false;
+  KillTimer(window_, id);
 }
 
 }  // namespace wizard::win32

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_host.h"
+#include "wizard/ui/ui_host.h"
 #include "wizard/ui/win32/images.h"
 #include "wizard/ui/wizard.h"
 
@@ -16,7 +16,7 @@ namespace wizard::win32 {
 // classes (so screen readers and test drivers find every caption), draws the
 // images, fonts and colours, and turns window messages into the wizard's
 // handlers. It is also the wizard's UiHost on Windows.
-class WizardView : public platform::UiHost {
+class WizardView : public UiHost {
  public:
   static constexpr const char* kWindowClass = "QuillonWizard";
 
@@ -32,7 +32,7 @@ class WizardView : public platform::UiHost {
   // The program's message loop; returns the exit code.
   int Run();
 
-  // platform::UiHost
+  // UiHost
   void InitCommonControls() override;
   void MakeTopMost() override;
   void MakeNormal() override;
@@ -41,6 +41,8 @@ class WizardView : public platform::UiHost {
   bool AskYesNo(const std::string& text, const std::string& title) override;
   void HideWindow() override;
   void EndProgram() override;
+  void StartTimer(Timer& timer) override;
+  void StopTimer(Timer& timer) override;
 
  private:
   struct Child {
@@ -77,6 +79,7 @@ class WizardView : public platform::UiHost {
   void KeepFocus();
   void MoveFocus(bool backwards);
   bool Pump(bool wait);
+  UINT_PTR TimerId(Timer& timer);
 
   Child* FindChild(HWND hwnd);
   Child* FindChild(const Control* control);
@@ -92,6 +95,12 @@ class WizardView : public platform::UiHost {
   std::vector<Child> children_;
   std::map<std::string, HFONT> fonts_;
   std::map<COLORREF, HBRUSH> brushes_;
+  // Each timer the wizard started, its window timer id one more than its place.
+  struct RunningTimer {
+    Timer* timer;
+    bool running;
+  };
+  std::vector<RunningTimer> timers_;
   bool quitting_ = false;
   int exitCode_ = 0;
 };
