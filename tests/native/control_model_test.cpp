@@ -75,4 +75,22 @@ TEST(HeadlessHost, TimersFireOnTheVirtualClock) {
   EXPECT_EQ(host.now(), 3099u);
 }
 
+// The host's side of the contract, below what the model asks: a start while
+// running counts a fresh interval from now, and a stopped timer never ticks.
+TEST(HeadlessHost, StartRestartsTheIntervalAndStopSilences) {
+  wizard::WizardWindow w;
+  wizard::HeadlessHost host;
+  std::vector<std::uint64_t> ticks;
+  w.Timer6.onTick = [&] { ticks.push_back(host.now()); };  // 500 ms
+  host.StartTimer(w.Timer6);
+  host.RunFor(400);
+  host.StartTimer(w.Timer6);
+  host.RunFor(1000);
+  EXPECT_EQ(ticks, (std::vector<std::uint64_t>{900, 1400}));
+  host.StopTimer(w.Timer6);
+  EXPECT_FALSE(host.RunNextTimer());
+  host.RunFor(1000);
+  EXPECT_EQ(ticks.size(), 2u);
+}
+
 }  // namespace
