@@ -1,5 +1,5 @@
 // The wizard's copy step as the program runs it, beside its floor: the real
-// Wizard on the real Win32 platform and view, its window created and shown,
+// Wizard on the real Win32 platform and host, its window created and shown,
 // pressed through to Install, and the copy step (Timer2) timed from its first
 // action to its last over the sample product's files. The seams are wrapped
 // to time each part of the work per block: the file I/O, the event pass, the
@@ -20,7 +20,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"
 #include "wizard/engine/install_manifest.h"
-#include "wizard/ui/win32/wizard_view.h"
+#include "wizard/ui/win32/wizard_host.h"
 #include "wizard/ui/wizard.h"
 
 namespace {
@@ -172,9 +172,9 @@ class TimedFiles : public platform::FileSystem {
   platform::win32::FileSystem real_;
 };
 
-class TimedHost : public platform::UiHost {
+class TimedHost : public wizard::UiHost {
  public:
-  explicit TimedHost(platform::UiHost& real) : real_(real) {}
+  explicit TimedHost(wizard::UiHost& real) : real_(real) {}
   void InitCommonControls() override { real_.InitCommonControls(); }
   void MakeTopMost() override { real_.MakeTopMost(); }
   void MakeNormal() override { real_.MakeNormal(); }
@@ -189,9 +189,11 @@ class TimedHost : public platform::UiHost {
   bool AskYesNo(const std::string& text, const std::string& title) override { return real_.AskYesNo(text, title); }
   void HideWindow() override { real_.HideWindow(); }
   void EndProgram() override { real_.EndProgram(); }
+  void StartTimer(wizard::Timer& timer) override { real_.StartTimer(timer); }
+  void StopTimer(wizard::Timer& timer) override { real_.StopTimer(timer); }
 
  private:
-  platform::UiHost& real_;
+  wizard::UiHost& real_;
 };
 
 // The product's files stand in the wizard's own folder.
@@ -247,13 +249,13 @@ int main(int argc, char** argv) {
   TimedFiles files;
   platform::win32::Shell shell;
   platform::win32::Registry registry;
-  wizard::win32::WizardView view(GetModuleHandleA(nullptr));
-  TimedHost host(view);
+  wizard::win32::WizardHost windowHost(GetModuleHandleA(nullptr));
+  TimedHost host(windowHost);
   platform::win32::Processes processes;
-  wizard::Wizard wizard({env, files, shell, host, registry, processes});
+  wizard::Wizard wizard({env, files, shell, host, registry, processes}, host);
   wizard::WizardWindow& w = wizard.window();
 
-  // Window updates: from just before the view's observer to just after it,
+  // Window updates: from just before the mirror's observer to just after it,
   // on the controls that have a window.
   std::map<wizard::Control*, double> started;
   std::map<wizard::Control*, Part> updates;
@@ -261,7 +263,7 @@ int main(int argc, char** argv) {
     if (!c->spec().neverShown)
       c->Observe([&started](wizard::Control& control, wizard::Property) { started[&control] = Now(); });
   wizard.InitCommonControls();
-  if (!view.Create(wizard)) {
+  if (!windowHost.Create(wizard)) {
     std::fprintf(stderr, "copy_wizard_bench: no window\n");
     return 1;
   }
@@ -290,12 +292,12 @@ int main(int argc, char** argv) {
     copyStep();
     copySeconds = Now() - start;
     measuring = false;
-    // The view's pass against a bare PeekMessage pass, taking turns in the
+    // The host's pass against a bare PeekMessage pass, taking turns in the
     // same thread at the same depth as during the copy.
     std::vector<double> viewRounds, bareRounds;
     for (int round = 0; round < 10; ++round) {
       double t = Now();
-      for (int i = 0; i < 2000; ++i) view.ProcessPendingEvents();
+      for (int i = 0; i < 2000; ++i) windowHost.ProcessPendingEvents();
       viewRounds.push_back((Now() - t) / 2000);
       t = Now();
       for (int i = 0; i < 2000; ++i) copybench::PumpOnce();
@@ -308,9 +310,9 @@ int main(int argc, char** argv) {
   if (GetEnvironmentVariableA("COPYBENCH_MESSAGES", nullptr, 0))
     SetWindowsHookExA(WH_GETMESSAGE, CountMessage, nullptr, GetCurrentThreadId());
   wizard.Start();
-  view.Show();
+  windowHost.Show();
   wizard.OnClick(w.NextButton);
-  view.Run();
+  windowHost.Run();
 
   copybench::FloorRun floorAfter;
   {

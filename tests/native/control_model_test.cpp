@@ -2,6 +2,7 @@
 
 #include "wizard/headless/headless_host.h"
 #include "wizard/model/wizard_window.h"
+#include "wizard/ui/wizard.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(ProgressBar, RangeAndRefusals) {
 TEST(HeadlessHost, TimersFireOnTheVirtualClock) {
   wizard::WizardWindow w;
   wizard::HeadlessHost host;
-  host.Attach(w);
+  wizard::BindTimers(w, host);
   std::vector<std::pair<std::string, std::uint64_t>> fired;
   for (auto* t : w.timers()) t->onTick = [&, t] { fired.push_back({t->name(), host.now()}); };
   w.Timer7.onTick = [&] {
@@ -72,6 +73,24 @@ TEST(HeadlessHost, TimersFireOnTheVirtualClock) {
       {"Timer6", 2000}, {"Timer6", 2500}, {"Timer1", 3000}, {"Timer6", 3000}};
   EXPECT_EQ(fired, expected);
   EXPECT_EQ(host.now(), 3099u);
+}
+
+// The host's side of the contract, below what the model asks: a start while
+// running counts a fresh interval from now, and a stopped timer never ticks.
+TEST(HeadlessHost, StartRestartsTheIntervalAndStopSilences) {
+  wizard::WizardWindow w;
+  wizard::HeadlessHost host;
+  std::vector<std::uint64_t> ticks;
+  w.Timer6.onTick = [&] { ticks.push_back(host.now()); };  // 500 ms
+  host.StartTimer(w.Timer6);
+  host.RunFor(400);
+  host.StartTimer(w.Timer6);
+  host.RunFor(1000);
+  EXPECT_EQ(ticks, (std::vector<std::uint64_t>{900, 1400}));
+  host.StopTimer(w.Timer6);
+  EXPECT_FALSE(host.RunNextTimer());
+  host.RunFor(1000);
+  EXPECT_EQ(ticks.size(), 2u);
 }
 
 }  // namespace

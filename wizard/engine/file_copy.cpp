@@ -56,7 +56,7 @@ void AddToBytesCopied(WizardWindow& w, std::int64_t amount) {
   w.BytesCopied.SetText(std::to_string(NumberIn(w.BytesCopied) + amount));
 }
 
-void CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, platform::UiHost& host,
+void CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, WindowHost& host,
                           const std::string& source, const std::string& destination, Control& bar) {
   // Only a plain file is deleted first: a hidden or system file of that name
   // is written over instead.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/ui_host.h"
+#include "wizard/model/window_host.h"
 #include "wizard/model/wizard_window.h"
 
 namespace wizard {
@@ -33,7 +33,7 @@ void AddToBytesCopied(WizardWindow& w, std::int64_t amount);
 // the end. Failures are skipped action by action and never reported; a
 // missing source leaves an empty destination, or a hidden or system one as
 // it was (it is cut to the new length only once something is written).
-void CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, platform::UiHost& host,
+void CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, WindowHost& host,
                           const std::string& source, const std::string& destination, Control& bar);
 
 }  // namespace wizard

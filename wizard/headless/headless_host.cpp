@@ -2,23 +2,29 @@
 
 namespace wizard {
 
-void HeadlessHost::Attach(WizardWindow& window) {
-  for (Timer* t : window.timers()) {
-    schedule_.push_back({t, 0, 0});
-    t->Observe([this](Timer& timer) {
-      for (auto& s : schedule_) {
-        if (s.timer != &timer) continue;
-        s.due = now_ + static_cast<std::uint64_t>(timer.interval());
-        s.order = ++sequence_;
-      }
-    });
-  }
+HeadlessHost::Schedule& HeadlessHost::ScheduleOf(Timer& timer) {
+  for (auto& s : schedule_)
+    if (s.timer == &timer) return s;
+  return schedule_.emplace_back(Schedule{&timer, false, 0, 0});
 }
+
+void HeadlessHost::Arm(Schedule& s) {
+  s.due = now_ + static_cast<std::uint64_t>(s.timer->interval());
+  s.order = ++sequence_;
+}
+
+void HeadlessHost::StartTimer(Timer& timer) {
+  Schedule& s = ScheduleOf(timer);
+  s.running = true;
+  Arm(s);
+}
+
+void HeadlessHost::StopTimer(Timer& timer) { ScheduleOf(timer).running = false; }
 
 HeadlessHost::Schedule* HeadlessHost::NextDue() {
   Schedule* next = nullptr;
   for (auto& s : schedule_) {
-    if (!s.timer->enabled()) continue;
+    if (!s.running) continue;
     if (!next || s.due < next->due || (s.due == next->due && s.order < next->order)) next = &s;
   }
   return next;
@@ -29,9 +35,9 @@ bool HeadlessHost::RunNextTimer() {
   if (!s || ended) return false;
   now_ = s->due;
   // The next interval counts from this tick, unless the step re-arms the timer.
-  s->due = now_ + static_cast<std::uint64_t>(s->timer->interval());
-  s->order = ++sequence_;
-  if (s->timer->onTick) s->timer->onTick();
+  Arm(*s);
+  Timer& timer = *s->timer;  // the step may start timers new to the schedule
+  if (timer.onTick) timer.onTick();
   return true;
 }
 

@@ -6,25 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_host.h"
-#include "wizard/model/wizard_window.h"
+#include "wizard/model/control_model.h"
+#include "wizard/ui/ui_host.h"
 
 namespace wizard {
 
 // Runs the wizard's model with no window, on a virtual clock: timers fire in
 // due order when a test moves the clock, questions get scripted answers.
-class HeadlessHost : public platform::UiHost {
+class HeadlessHost : public UiHost {
  public:
-  // Observes the window's timers; call before anything enables one.
-  void Attach(WizardWindow& window);
-
   std::uint64_t now() const { return now_; }
   // Moves the clock forward, firing every timer that comes due on the way.
   void RunFor(std::uint64_t ms);
   // Moves the clock to just after the next timer fires; false if none is due.
   bool RunNextTimer();
 
-  // platform::UiHost
+  // UiHost
   void InitCommonControls() override { ++commonControlsInits; }
   void MakeTopMost() override { topMost = true; bandChanges.push_back(true); }
   void MakeNormal() override { topMost = false; bandChanges.push_back(false); }
@@ -33,6 +30,8 @@ class HeadlessHost : public platform::UiHost {
   bool AskYesNo(const std::string& text, const std::string& title) override;
   void HideWindow() override { windowHidden = true; }
   void EndProgram() override { ended = true; }
+  void StartTimer(Timer& timer) override;
+  void StopTimer(Timer& timer) override;
 
   // What the wizard did, for tests to read.
   int commonControlsInits = 0;
@@ -55,9 +54,13 @@ class HeadlessHost : public platform::UiHost {
  private:
   struct Schedule {
     Timer* timer;
+    bool running;
     std::uint64_t due;
-    std::uint64_t order;
+    std::uint64_t order;  // among timers due together, the one armed first fires first
   };
+  Schedule& ScheduleOf(Timer& timer);
+  // Arms `s` for a fresh interval from now.
+  void Arm(Schedule& s);
   Schedule* NextDue();
 
   std::uint64_t now_ = 0;

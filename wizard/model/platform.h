@@ -6,10 +6,11 @@ class FileSystem;
 class Processes;
 class Registry;
 class Shell;
-class UiHost;
 }  // namespace platform
 
 namespace wizard {
+
+class WindowHost;
 
 // The machine as the wizard reaches it, handed whole to every part that
 // works on it. The services are only declared here: each part includes the
@@ -18,7 +19,7 @@ struct Platform {
   const platform::Environment& env;
   platform::FileSystem& files;
   platform::Shell& shell;
-  platform::UiHost& host;
+  WindowHost& host;  // what the steps ask of the window; the Wizard holds the whole host
   platform::Registry& registry;
   platform::Processes& processes;
 };

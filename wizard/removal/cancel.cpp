@@ -2,7 +2,7 @@
 
 #include "platform/environment.h"
 #include "platform/processes.h"
-#include "platform/ui_host.h"
+#include "wizard/model/window_host.h"
 #include "wizard/model/cancel_flag.h"
 #include "wizard/model/setup_paths.h"
 #include "wizard/removal/del_tree.h"

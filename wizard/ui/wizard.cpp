@@ -2,16 +2,28 @@
 
 #include "platform/environment.h"
 #include "platform/processes.h"
-#include "platform/ui_host.h"
+#include "wizard/ui/ui_host.h"
 #include "wizard/engine/file_copy.h"
 #include "wizard/engine/install_chain.h"
 
 namespace wizard {
 
-Wizard::Wizard(Platform platform)
+void BindTimers(WizardWindow& window, UiHost& host) {
+  for (Timer* t : window.timers())
+    t->Observe([&host](Timer& timer) {
+      if (timer.enabled())
+        host.StartTimer(timer);
+      else
+        host.StopTimer(timer);
+    });
+}
+
+Wizard::Wizard(Platform platform, UiHost& host)
     : p_(platform),
+      host_(host),
       navigation_(window_, p_.env, p_.files),
       cancel_(window_, p_) {
+  BindTimers(window_, host_);
   BindProgressDisplay(window_);
   navigation_.Bind();
   BindInstallChain(window_, p_);
@@ -22,12 +34,12 @@ Wizard::Wizard(Platform platform)
 void Wizard::InitCommonControls() {
   if (commonControlsReady_) return;
   commonControlsReady_ = true;
-  p_.host.InitCommonControls();
+  host_.InitCommonControls();
 }
 
 void Wizard::Start() {
   InitCommonControls();
-  p_.host.MakeTopMost();
+  host_.MakeTopMost();
   startState_ = RunLoadSteps(window_, p_.env, p_.files, p_.shell);
 }
 
@@ -60,14 +72,14 @@ void Wizard::OnFrameworkInstallButton() {
   window_.FrameworkInstallButton.SetEnabled(false);
   // From here on nothing is reported: a missing installer still ends the
   // wizard when Timer17 ticks.
-  p_.host.HideWindow();
+  host_.HideWindow();
   p_.processes.StartProgram(p_.env.ProgramFolder() + "\\install.exe");
   window_.Timer17.SetEnabled(true);
 }
 
 void Wizard::OnFrameworkInstallerStarted() {
   window_.Timer17.SetEnabled(false);
-  p_.host.EndProgram();
+  host_.EndProgram();
 }
 
 void Wizard::OpenLink(const Control& link) {
@@ -81,7 +93,7 @@ void Wizard::OnMousePress(Control* control, MouseButton button) {
     if (control->ShownOnScreen()) OpenLink(*control);
     return;
   }
-  if (IsDragSurface(control) && button == MouseButton::kLeft) p_.host.BeginWindowMove();
+  if (IsDragSurface(control) && button == MouseButton::kLeft) host_.BeginWindowMove();
 }
 
 void Wizard::OnCloseRequest() { cancel_.OnCancelButton(); }

@@ -5,17 +5,25 @@
 #include "wizard/removal/cancel.h"
 #include "wizard/ui/navigation.h"
 #include "wizard/ui/startup.h"
+#include "wizard/ui/ui_host.h"
 
 namespace wizard {
+
+// Tells the host of every start and stop of the window's timers, so that it
+// runs exactly the enabled ones. Call once per window and host, before any
+// timer is enabled; the Wizard does it for its own window.
+void BindTimers(WizardWindow& window, UiHost& host);
 
 enum class MouseButton { kLeft, kRight, kMiddle, kOther };
 
 // The wizard's behaviour over its window model: the start-up and the handlers
 // that the host calls for presses, clicks and close requests. Timer steps are
-// bound to the timers' onTick.
+// bound to the timers' onTick, and the timers to the host.
 class Wizard {
  public:
-  explicit Wizard(Platform platform);
+  // `host` is the one in `platform`, whole: the steps below see only its
+  // window services.
+  Wizard(Platform platform, UiHost& host);
   Wizard(const Wizard&) = delete;
   Wizard& operator=(const Wizard&) = delete;
 
@@ -44,6 +52,7 @@ class Wizard {
   void OpenLink(const Control& link);
 
   Platform p_;
+  UiHost& host_;
   WizardWindow window_;
   StartState startState_ = StartState::kPresent;
   bool commonControlsReady_ = false;

@@ -7,7 +7,7 @@
 #include "platform/win32/processes.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"
-#include "wizard/ui/win32/wizard_view.h"
+#include "wizard/ui/win32/wizard_host.h"
 #include "wizard/ui/wizard.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -17,14 +17,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   platform::win32::FileSystem files;
   platform::win32::Shell shell;
   platform::win32::Registry registry;
-  wizard::win32::WizardView view(instance);
+  wizard::win32::WizardHost host(instance);
   platform::win32::Processes processes;
-  wizard::Wizard wizard({env, files, shell, view, registry, processes});
+  wizard::Wizard wizard({env, files, shell, host, registry, processes}, host);
   // The progress bars' class comes first; the window exists (hidden) before
   // the start-up, which places it topmost.
   wizard.InitCommonControls();
-  if (!view.Create(wizard)) return 1;
+  if (!host.Create(wizard)) return 1;
   wizard.Start();
-  view.Show();
-  return view.Run();
+  host.Show();
+  return host.Run();
 }

@@ -2,16 +2,15 @@
 
 #include <string>
 
-namespace platform {
+namespace wizard {
 
-// What the wizard asks of the windowing system beyond its controls. All calls
-// come from, and return on, the window's single user-interface thread.
-class UiHost {
+// What the install and removal steps ask of the wizard's window beyond its
+// controls. It lives with the model because those steps lie below the user
+// interface; the full host (ui/ui_host.h) extends it. All calls come from,
+// and return on, the window's single user-interface thread.
+class WindowHost {
  public:
-  virtual ~UiHost() = default;
-
-  // The common-controls initialisation; called once, before anything is shown.
-  virtual void InitCommonControls() = 0;
+  virtual ~WindowHost() = default;
 
   // Puts the window into, or takes it out of, the topmost band; position and
   // size stay as they are.
@@ -20,10 +19,6 @@ class UiHost {
 
   // Runs the window's queued input, paint and timer events, then returns.
   virtual void ProcessPendingEvents() = 0;
-
-  // Hands a left-button press over to the platform's own window-move loop, as
-  // for a press on a title bar; returns when the user lets go.
-  virtual void BeginWindowMove() = 0;
 
   // A modal Yes/No question with the question icon and "No" as the default
   // button; true for Yes.
@@ -36,4 +31,4 @@ class UiHost {
   virtual void EndProgram() = 0;
 };
 
-}  // namespace platform
+}  // namespace wizard

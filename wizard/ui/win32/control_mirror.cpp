@@ -1,35 +1,22 @@
-#include "wizard/ui/win32/wizard_view.h"
+#include "wizard/ui/win32/control_mirror.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/win32/dll_hardening.h"
 #include "wizard/ui/win32/resource_ids.h"
+#include "wizard/ui/win32/window_instance.h"
 
 namespace wizard::win32 {
 namespace {
 
 const char kPanelClass[] = "QuillonPanel";
-const char kViewProperty[] = "QuillonView";
-const int kClientWidthPx = WizardWindow::kClientWidth / kTwipsPerPixel;
-const int kClientHeightPx = WizardWindow::kClientHeight / kTwipsPerPixel;
+const char kMirrorProperty[] = "QuillonMirror";
 // The progress control counts in steps this fine, whatever the model's range.
 const int kProgressSteps = 10000;
 
 int Px(int twips) { return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel))); }
-
-const DWORD kWindowStyle = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS;
-const DWORD kWindowExStyle = WS_EX_APPWINDOW;
-
-WizardView* ViewFromCreate(HWND hwnd, UINT msg, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lp);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  return reinterpret_cast<WizardView*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-}
 
 // Classes with double-clicks (the static labels) report a quick second press
 // as a double-click; it is a press like any other.
@@ -55,13 +42,6 @@ WPARAM CheckState(int check) {
   return check == 1 ? BST_CHECKED : check == 2 ? BST_INDETERMINATE : BST_UNCHECKED;
 }
 
-// Shown once the window is: the control and every panel it lies on.
-bool Shown(const Control& c) {
-  for (const Control* p = &c; p; p = p->parent())
-    if (!p->visible()) return false;
-  return true;
-}
-
 int ProgressPosition(const Control& c) {
   const double span = c.max() - c.min();
   if (span <= 0) return 0;
@@ -70,66 +50,40 @@ int ProgressPosition(const Control& c) {
 
 }  // namespace
 
-WizardView::WizardView(HINSTANCE instance) : instance_(instance) {}
+ControlMirror::ControlMirror(HINSTANCE instance, Wizard& wizard) : instance_(instance), wizard_(wizard) {}
 
-WizardView::~WizardView() {
-  if (window_) DestroyWindow(window_);
+ControlMirror::~ControlMirror() {
   for (auto& c : children_)
     if (c.image.bitmap) DeleteObject(c.image.bitmap);
   for (auto& [key, font] : fonts_) DeleteObject(font);
   for (auto& [colour, brush] : brushes_) DeleteObject(brush);
 }
 
-bool WizardView::Create(Wizard& wizard) {
-  wizard_ = &wizard;
-  WizardWindow& w = wizard.window();
-
+bool ControlMirror::Create(HWND window) {
+  window_ = window;
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = PanelProc;
   wc.hInstance = instance_;
   wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-  wc.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(IDI_INSTALL));
-  wc.lpszClassName = kWindowClass;
-  if (!RegisterClassExA(&wc)) return false;
-  wc.lpfnWndProc = PanelProc;
-  wc.hIcon = nullptr;
   wc.lpszClassName = kPanelClass;
   if (!RegisterClassExA(&wc)) return false;
   linkCursor_ = LoadCursorA(instance_, MAKEINTRESOURCEA(IDC_LINK_HAND));
 
-  RECT frame = {0, 0, kClientWidthPx, kClientHeightPx};
-  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window_ = CreateWindowExA(kWindowExStyle, kWindowClass, "", kWindowStyle, x, y, width, height,
-                            nullptr, nullptr, instance_, this);
-  if (!window_) return false;
-
+  const WizardWindow& w = wizard_.window();
   children_.reserve(w.controls().size());
   for (Control* c : w.controls())
     if (!c->spec().neverShown && c->kind() != ControlKind::kShape) CreateChild(*c);
   ApplyStacking();
-
-  for (std::size_t i = 0; i < w.timers().size(); ++i) {
-    const UINT_PTR id = i + 1;
-    w.timers()[i]->Observe([this, id](Timer& t) {
-      if (t.enabled())
-        SetTimer(window_, id, static_cast<UINT>(t.interval()), nullptr);
-      else
-        KillTimer(window_, id);
-    });
-  }
   return true;
 }
 
-HWND WizardView::ParentWindow(const Control& control) {
+HWND ControlMirror::ParentWindow(const Control& control) {
   Child* parent = FindChild(control.parent());
   return parent ? parent->hwnd : window_;
 }
 
-void WizardView::CreateChild(Control& control) {
+void ControlMirror::CreateChild(Control& control) {
   const ControlSpec& s = control.spec();
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
   if (control.visible()) style |= WS_VISIBLE;
@@ -178,7 +132,7 @@ void WizardView::CreateChild(Control& control) {
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(s.font)), FALSE);
 
   if (control.kind() == ControlKind::kLabel || control.kind() == ControlKind::kProgressBar) {
-    SetPropA(hwnd, kViewProperty, this);
+    SetPropA(hwnd, kMirrorProperty, this);
     child.original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
   }
@@ -191,29 +145,29 @@ void WizardView::CreateChild(Control& control) {
   // The pages not shown first (framework, error, completion) hold most of
   // the image bytes; theirs are decoded when they are first about to show.
   child.imagePending = s.image != Asset::kNone;
-  if (Shown(control)) LoadPendingImage(child);
+  if (control.ShownOnScreen()) LoadPendingImage(child);
   // Without its symbol face the character would show as a digit; the arrow
   // it stands for is drawn instead, in the box the glyph fills.
-  child.drawnArrow = &control == &wizard_->window().StepArrow && !FaceInstalled(s.font);
+  child.drawnArrow = &control == &wizard_.window().StepArrow && !FaceInstalled(s.font);
   if (s.autoSize && !child.drawnArrow) FitToText(child);
 
   control.Observe([this](Control& c, Property p) { Mirror(c, p); });
 }
 
-void WizardView::LoadPendingImage(Child& child) {
+void ControlMirror::LoadPendingImage(Child& child) {
   if (!child.imagePending) return;
   child.imagePending = false;
   child.image = LoadAsset(instance_, child.control->spec().image);
 }
 
 // What the start-up made visible is drawn complete in the first frame.
-void WizardView::LoadShownImages() {
+void ControlMirror::LoadShownImages() {
   for (auto& c : children_)
-    if (c.imagePending && Shown(*c.control)) LoadPendingImage(c);
+    if (c.imagePending && c.control->ShownOnScreen()) LoadPendingImage(c);
 }
 
-void WizardView::ApplyStacking() {
-  WizardWindow& w = wizard_->window();
+void ControlMirror::ApplyStacking() {
+  WizardWindow& w = wizard_.window();
   // Each goes to the bottom in turn, so the first listed ends up on top; the
   // labels drawn on the window's own surface go beneath them all.
   for (Control* c : w.stackingOrder())
@@ -224,7 +178,7 @@ void WizardView::ApplyStacking() {
       SetWindowPos(child->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void WizardView::Mirror(Control& control, Property property) {
+void ControlMirror::Mirror(Control& control, Property property) {
   Child* child = FindChild(&control);
   if (!child) return;
   HWND hwnd = child->hwnd;
@@ -263,7 +217,7 @@ int CALLBACK NoteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) 
 
 }  // namespace
 
-bool WizardView::FaceInstalled(const Font& font) {
+bool ControlMirror::FaceInstalled(const Font& font) {
   LOGFONTA wanted = {};
   wanted.lfCharSet = static_cast<BYTE>(font.charset);
   lstrcpynA(wanted.lfFaceName, font.face.c_str(), LF_FACESIZE);
@@ -276,7 +230,7 @@ bool WizardView::FaceInstalled(const Font& font) {
 
 // The glyph: a downward arrow with a triangular head, pointing at the button
 // below it, in the label's colour on whatever lies beneath.
-void WizardView::PaintArrow(HWND hwnd, const Child& child) {
+void ControlMirror::PaintArrow(HWND hwnd, const Child& child) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT r;
@@ -296,7 +250,7 @@ void WizardView::PaintArrow(HWND hwnd, const Child& child) {
   EndPaint(hwnd, &ps);
 }
 
-void WizardView::FitToText(Child& child) {
+void ControlMirror::FitToText(Child& child) {
   HDC dc = GetDC(child.hwnd);
   HGDIOBJ old = SelectObject(dc, FontFor(child.control->spec().font));
   RECT r = {0, 0, 0, 0};
@@ -317,13 +271,13 @@ void WizardView::FitToText(Child& child) {
 // Disabling or hiding the focused button leaves no focus at all, and then no
 // key reaches the wizard (Escape on the finishing steps); the window itself
 // takes it over.
-void WizardView::KeepFocus() {
+void ControlMirror::KeepFocus() {
   if (!GetFocus() && GetActiveWindow() == window_) SetFocus(window_);
 }
 
 // A transparent label shows whatever its parent drew beneath it, so a change
 // of its text or size needs the parent to paint that area again.
-void WizardView::RedrawUnder(HWND hwnd) {
+void ControlMirror::RedrawUnder(HWND hwnd) {
   HWND parent = GetParent(hwnd);
   RECT r;
   GetWindowRect(hwnd, &r);
@@ -331,20 +285,20 @@ void WizardView::RedrawUnder(HWND hwnd) {
   RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-WizardView::Child* WizardView::FindChild(HWND hwnd) {
+ControlMirror::Child* ControlMirror::FindChild(HWND hwnd) {
   for (auto& c : children_)
     if (c.hwnd == hwnd) return &c;
   return nullptr;
 }
 
-WizardView::Child* WizardView::FindChild(const Control* control) {
+ControlMirror::Child* ControlMirror::FindChild(const Control* control) {
   if (!control) return nullptr;
   for (auto& c : children_)
     if (c.control == control) return &c;
   return nullptr;
 }
 
-HFONT WizardView::FontFor(const Font& font) {
+HFONT ControlMirror::FontFor(const Font& font) {
   const std::string key = font.face + "|" + std::to_string(font.points) + "|" +
                           std::to_string(font.weight) + "|" + std::to_string(font.italic) +
                           std::to_string(font.underline) + "|" + std::to_string(font.charset);
@@ -359,7 +313,7 @@ HFONT WizardView::FontFor(const Font& font) {
   return f;
 }
 
-COLORREF WizardView::Resolve(const Colour& colour, COLORREF fallback) const {
+COLORREF ControlMirror::Resolve(const Colour& colour, COLORREF fallback) const {
   if (!colour.set) return fallback;
   switch (colour.system) {
     case SystemColour::kNone: return RGB(colour.r, colour.g, colour.b);
@@ -371,13 +325,13 @@ COLORREF WizardView::Resolve(const Colour& colour, COLORREF fallback) const {
   return fallback;
 }
 
-HBRUSH WizardView::BrushFor(COLORREF colour) {
+HBRUSH ControlMirror::BrushFor(COLORREF colour) {
   auto it = brushes_.find(colour);
   if (it != brushes_.end()) return it->second;
   return brushes_[colour] = CreateSolidBrush(colour);
 }
 
-LRESULT WizardView::OnCtlColor(HDC dc, HWND hwnd) {
+LRESULT ControlMirror::OnCtlColor(HDC dc, HWND hwnd) {
   Child* child = FindChild(hwnd);
   const COLORREF white = RGB(255, 255, 255);
   if (!child) return reinterpret_cast<LRESULT>(BrushFor(white));
@@ -392,7 +346,7 @@ LRESULT WizardView::OnCtlColor(HDC dc, HWND hwnd) {
   return reinterpret_cast<LRESULT>(BrushFor(back));
 }
 
-void WizardView::OnPaint(HWND hwnd, Child* self) {
+void ControlMirror::OnPaint(HWND hwnd, Child* self) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT client;
@@ -410,7 +364,7 @@ void WizardView::OnPaint(HWND hwnd, Child* self) {
   }
   // Outline shapes belong to the panel's own surface.
   if (self) {
-    for (Control* c : wizard_->window().controls()) {
+    for (Control* c : wizard_.window().controls()) {
       if (c->parent() != self->control || c->kind() != ControlKind::kShape || !c->visible()) continue;
       HPEN pen = CreatePen(PS_SOLID, 1, Resolve(c->spec().foreground, GetSysColor(COLOR_HIGHLIGHT)));
       HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -425,113 +379,104 @@ void WizardView::OnPaint(HWND hwnd, Child* self) {
   EndPaint(hwnd, &ps);
 }
 
-void WizardView::OnCommand(HWND hwnd, WORD code) {
+void ControlMirror::OnCommand(HWND hwnd, WORD code) {
   if (code != BN_CLICKED) return;
-  if (Child* child = FindChild(hwnd)) wizard_->OnClick(*child->control);
+  if (Child* child = FindChild(hwnd)) wizard_.OnClick(*child->control);
 }
 
-void WizardView::OnTimer(UINT_PTR id) {
-  const auto& timers = wizard_->window().timers();
-  if (id == 0 || id > timers.size()) return;
-  Timer* t = timers[id - 1];
-  // A tick queued before the timer was disabled is not a tick.
-  if (t->enabled() && t->onTick) t->onTick();
+void ControlMirror::OnMouseDown(Child* self, UINT msg) {
+  wizard_.OnMousePress(self ? self->control : nullptr, ButtonOf(msg));
 }
 
-bool WizardView::OnMouseDown(Child* self, UINT msg) {
-  wizard_->OnMousePress(self ? self->control : nullptr, ButtonOf(msg));
+bool ControlMirror::OnSetCursor(const Child& self) {
+  if (!self.control->spec().linkCursor || !linkCursor_) return false;
+  SetCursor(linkCursor_);
   return true;
 }
 
-LRESULT WizardView::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child* self) {
+bool ControlMirror::OnSurfaceMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child* self, LRESULT* result) {
+  *result = 0;
   switch (msg) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      return OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+      *result = OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+      return true;
     case WM_COMMAND:
       if (lp) OnCommand(reinterpret_cast<HWND>(lp), HIWORD(wp));
-      return 0;
+      return true;
     case WM_ERASEBKGND:
-      return 1;
+      *result = 1;
+      return true;
     case WM_PAINT:
       OnPaint(hwnd, self);
-      return 0;
-    case WM_TIMER:
-      if (hwnd == window_) OnTimer(wp);
-      return 0;
-    case WM_CLOSE:
-      // Never closed directly: the request acts as a press of CancelButton.
-      if (hwnd == window_) wizard_->OnCloseRequest();
-      return 0;
+      return true;
     default:
-      if (IsMouseDown(msg)) {
-        OnMouseDown(self, msg);
-        return 0;
-      }
-      return DefWindowProcA(hwnd, msg, wp, lp);
+      if (!IsMouseDown(msg)) return false;
+      OnMouseDown(self, msg);
+      return true;
   }
 }
 
-LRESULT CALLBACK WizardView::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  WizardView* view = ViewFromCreate(hwnd, msg, lp);
-  if (!view || !view->wizard_ || msg == WM_NCCREATE) return DefWindowProcA(hwnd, msg, wp, lp);
-  return view->OnMessage(hwnd, msg, wp, lp, nullptr);
+bool ControlMirror::OnWindowMessage(HWND window, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  return OnSurfaceMessage(window, msg, wp, lp, nullptr, result);
 }
 
-LRESULT CALLBACK WizardView::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  WizardView* view = ViewFromCreate(hwnd, msg, lp);
-  if (!view || !view->wizard_ || msg == WM_NCCREATE) return DefWindowProcA(hwnd, msg, wp, lp);
-  Child* self = view->FindChild(hwnd);
+LRESULT CALLBACK ControlMirror::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  ControlMirror* mirror = WindowInstance<ControlMirror>(hwnd, msg, lp);
+  Child* self = mirror && msg != WM_NCCREATE ? mirror->FindChild(hwnd) : nullptr;
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
-  return view->OnMessage(hwnd, msg, wp, lp, self);
+  // Timers and close requests are the window's; a panel leaves them be.
+  if (msg == WM_TIMER || msg == WM_CLOSE) return 0;
+  LRESULT result;
+  if (mirror->OnSurfaceMessage(hwnd, msg, wp, lp, self, &result)) return result;
+  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK WizardView::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* view = static_cast<WizardView*>(GetPropA(hwnd, kViewProperty));
-  Child* self = view ? view->FindChild(hwnd) : nullptr;
-  if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
+LRESULT ControlMirror::OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child& self) {
   switch (msg) {
     case WM_NCHITTEST:
       // Labels let presses through to what lies beneath by default; here
       // every surface answers for itself (a drag, or a link).
       return HTCLIENT;
     case WM_SETCURSOR:
-      if (self->control->spec().linkCursor && view->linkCursor_) {
-        SetCursor(view->linkCursor_);
-        return TRUE;
-      }
+      if (OnSetCursor(self)) return TRUE;
       break;
     case WM_NCDESTROY:
-      RemovePropA(hwnd, kViewProperty);
+      RemovePropA(hwnd, kMirrorProperty);
       break;
     case WM_ERASEBKGND:
-      if (self->drawnArrow) return 1;
+      if (self.drawnArrow) return 1;
       break;
     case WM_PAINT:
-      if (self->drawnArrow) {
-        view->PaintArrow(hwnd, *self);
+      if (self.drawnArrow) {
+        PaintArrow(hwnd, self);
         return 0;
       }
       break;
     default:
       if (IsMouseDown(msg)) {
-        view->OnMouseDown(self, msg);
+        OnMouseDown(&self, msg);
         return 0;
       }
   }
-  return CallWindowProcA(self->original, hwnd, msg, wp, lp);
+  return CallWindowProcA(self.original, hwnd, msg, wp, lp);
 }
 
-void WizardView::Show() {
-  LoadShownImages();
-  ShowWindow(window_, SW_SHOW);
-  UpdateWindow(window_);
-  MoveFocus(false);
+LRESULT CALLBACK ControlMirror::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* mirror = static_cast<ControlMirror*>(GetPropA(hwnd, kMirrorProperty));
+  Child* self = mirror ? mirror->FindChild(hwnd) : nullptr;
+  if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
+  return mirror->OnSubclassMessage(hwnd, msg, wp, lp, *self);
 }
 
-void WizardView::MoveFocus(bool backwards) {
+Control* ControlMirror::ControlOf(HWND hwnd) {
+  Child* child = FindChild(hwnd);
+  return child ? child->control : nullptr;
+}
+
+void ControlMirror::MoveFocus(bool backwards) {
   std::vector<HWND> order;
-  for (Control* c : wizard_->window().keyboardOrder())
+  for (Control* c : wizard_.window().keyboardOrder())
     if (Child* child = FindChild(c))
       if (IsWindowVisible(child->hwnd) && IsWindowEnabled(child->hwnd)) order.push_back(child->hwnd);
   if (order.empty()) return;
@@ -544,96 +489,6 @@ void WizardView::MoveFocus(bool backwards) {
     next = order.size() - 1;
   }
   SetFocus(order[next]);
-}
-
-// The keys a dialog would handle, kept in the wizard's own order: Tab moves
-// along the keyboard order, Enter presses the default button where the page
-// has one (so never the framework install button) and else the focused push
-// button, Escape acts as a close request.
-bool WizardView::TranslateKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || !window_) return false;
-  if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return false;
-  switch (msg.wParam) {
-    case VK_TAB:
-      MoveFocus(GetKeyState(VK_SHIFT) < 0);
-      return true;
-    case VK_RETURN: {
-      Child* focused = FindChild(GetFocus());
-      if (Control* d = wizard_->window().DefaultButton()) {
-        wizard_->OnClick(*d);
-      } else if (focused && focused->control->kind() == ControlKind::kButton) {
-        wizard_->OnClick(*focused->control);
-      }
-      return true;
-    }
-    case VK_ESCAPE:
-      wizard_->OnCloseRequest();
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool WizardView::Pump(bool wait) {
-  MSG msg;
-  for (;;) {
-    if (wait) {
-      if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-        exitCode_ = static_cast<int>(msg.wParam);
-        return false;
-      }
-    } else if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      return true;
-    } else if (msg.message == WM_QUIT) {
-      // Leave the quit for the main loop.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return false;
-    }
-    if (!TranslateKey(msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
-}
-
-int WizardView::Run() {
-  Pump(true);
-  return exitCode_;
-}
-
-// comctl32 is no KnownDLL: it is loaded from the system directory, never from
-// the TEMP folder the wizard runs in.
-void WizardView::InitCommonControls() {
-  if (auto init = platform::win32::SystemFunction<void(WINAPI*)()>("comctl32.dll", "InitCommonControls")) init();
-}
-
-void WizardView::MakeTopMost() {
-  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
-void WizardView::MakeNormal() {
-  SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
-void WizardView::ProcessPendingEvents() {
-  if (!quitting_) Pump(false);
-}
-
-void WizardView::BeginWindowMove() {
-  ReleaseCapture();
-  SendMessageA(window_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
-}
-
-bool WizardView::AskYesNo(const std::string& text, const std::string& title) {
-  return MessageBoxA(window_, text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-         IDYES;
-}
-
-void WizardView::HideWindow() { ShowWindow(window_, SW_HIDE); }
-
-void WizardView::EndProgram() {
-  quitting_ = true;
-  PostQuitMessage(0);
 }
 
 }  // namespace wizard::win32
