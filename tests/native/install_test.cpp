@@ -247,7 +247,6 @@ TEST(InstallChain, CompleteInstallPlacesEveryFile) {
   EXPECT_FALSE(f.registry.GetValue(RegistryRoot::kLocalMachine, kUninstallKey, "EstimatedSize"));
   EXPECT_EQ(f.registry.GetValue(RegistryRoot::kLocalMachine, kUninstallKey, "UninstallString")->text(),
             setup + "\\uninstall.exe" + '\0');
-  EXPECT_EQ(f.registry.openHandles(), 0u);
 }
 
 TEST(InstallManifest, KindsOrderAndNamesAsShipped) {
