@@ -148,6 +148,34 @@ inline std::string Folder(int csidl) {
   return path;
 }
 
+// What a shortcut file points at: target and icon file; false when it cannot
+// be read. COM must be up on the calling thread.
+inline bool ReadShortcut(const std::string& path, std::string* target, std::string* icon) {
+  IShellLinkA* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              reinterpret_cast<void**>(&link))))
+    return false;
+  bool read = false;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    std::wstring wide(MAX_PATH * 2, L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    char buffer[MAX_PATH * 2] = {};
+    if (n > 0 && SUCCEEDED(file->Load(wide.c_str(), STGM_READ)) &&
+        SUCCEEDED(link->GetPath(buffer, sizeof buffer, nullptr, 0))) {
+      *target = buffer;
+      int index = 0;
+      buffer[0] = '\0';
+      link->GetIconLocation(buffer, sizeof buffer, &index);
+      *icon = buffer;
+      read = true;
+    }
+    file->Release();
+  }
+  link->Release();
+  return read;
+}
+
 using uidriver::WaitUntil;
 
 struct WizardFolder {
