@@ -236,10 +236,11 @@ TEST_F(PackageTest, DefaultInstallFromSetupToFinish) {
             (std::set<std::string>{"Quillon.lnk", "Uninstall Quillon.lnk", "Velmora Homepage.lnk"}));
   const std::pair<const char*, const char*> links[] = {
       {"Quillon.lnk", "quilbox.exe"}, {"Uninstall Quillon.lnk", "uninstall.exe"}, {"Velmora Homepage.lnk", "Velmora.url"}};
-  for (const auto& [link, target] : links)
+  for (const auto& [link, target] : links) {
     std::string madeTarget, icon;
     EXPECT_TRUE(ReadShortcut(group + "\\" + link, &madeTarget, &icon)) << link;
     EXPECT_STRCASEEQ(madeTarget.c_str(), (setupPath_ + "\\" + target).c_str()) << link;
+  }
   EXPECT_FALSE(Exists(Folder(CSIDL_DESKTOPDIRECTORY) + "\\Quillon.lnk"));
   EXPECT_FALSE(Exists(Folder(CSIDL_STARTMENU) + "\\Quillon.lnk"));
 }
