@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,11 +18,9 @@ enum class RegistryRoot : std::uint32_t {
 // at the boundary and nowhere else.
 enum class RegResult {
   kOk,
-  kNotFound,       // ERROR_FILE_NOT_FOUND: no such key or value
-  kAccessDenied,   // ERROR_ACCESS_DENIED: no right, or a key that still has subkeys
-  kMoreData,       // ERROR_MORE_DATA: the data do not fit the caller's buffer
-  kInvalidHandle,  // ERROR_INVALID_HANDLE: a null or closed key
-  kFailed,         // anything else
+  kNotFound,      // no such key or value
+  kAccessDenied,  // no right, or a key that still has subkeys
+  kFailed,        // anything else
 };
 
 // Value types, numerically the platform's REG_* values.
@@ -34,45 +33,43 @@ enum RegType : std::uint32_t {
   kRegMultiSz = 7,
 };
 
-// An open key; 0 is the null handle.
-using RegistryKey = std::uintptr_t;
+// A value as stored: its type and its bytes, a text's terminating zero
+// included only when it was written with one.
+struct RegValue {
+  std::uint32_t type = kRegNone;
+  std::vector<std::uint8_t> data;
+};
 
-// The registry as the ANSI advapi32 functions reach it. Key paths are ANSI
-// texts below the root with "\" between levels; key and value names compare
-// case-insensitively; the empty value name is the key's default value. Every
-// open and create asks for full access (KEY_ALL_ACCESS). Single thread; no
-// call throws.
+// The registry as the wizard uses it: one call per change, each opening and
+// closing whatever key it needs, so no handle outlives a call. Key paths are
+// ANSI texts below the root with "\" between levels; key and value names
+// compare case-insensitively; the empty value name is the key's default
+// value. Keys are opened and created with full access, as the install
+// writes where it reads. Single thread; no call throws.
 class Registry {
  public:
   virtual ~Registry() = default;
 
-  // RegDeleteKeyA: removes the key with its values. A key that still has
-  // subkeys is refused with kAccessDenied and stays as it is.
+  // Creates the key and the missing keys on the way (non-volatile, default
+  // security); an existing key is left as it is.
+  virtual RegResult CreateKey(RegistryRoot root, const std::string& path) = 0;
+
+  // Removes the key with its values. A key that still has subkeys is refused
+  // with kAccessDenied and stays as it is.
   virtual RegResult DeleteKey(RegistryRoot root, const std::string& path) = 0;
 
-  // RegOpenKeyExA: *key is written only on success.
-  virtual RegResult OpenKey(RegistryRoot root, const std::string& path, RegistryKey* key) = 0;
+  // The value's type and all its bytes, however many. kNotFound for a missing
+  // key or value; *value is written only on success.
+  virtual RegResult ReadValue(RegistryRoot root, const std::string& path, const std::string& name,
+                              RegValue* value) = 0;
 
-  // RegCreateKeyExA (non-volatile, default security): creates the missing
-  // keys on the way, opens an existing key unchanged.
-  virtual RegResult CreateKey(RegistryRoot root, const std::string& path, RegistryKey* key) = 0;
+  // Stores exactly `value` in an existing key; a missing key gives kNotFound
+  // and is not created.
+  virtual RegResult WriteValue(RegistryRoot root, const std::string& path, const std::string& name,
+                               const RegValue& value) = 0;
 
-  // RegDeleteValueA.
-  virtual RegResult DeleteValue(RegistryKey key, const std::string& name) = 0;
-
-  // RegQueryValueExA into `data`, which holds *size bytes. On success *type
-  // and *size (the bytes stored) are set. kMoreData when the data do not fit:
-  // *type is set, *size becomes the size needed and `data` is not to be
-  // trusted. kNotFound for a missing value.
-  virtual RegResult QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type,
-                               std::uint8_t* data, std::uint32_t* size) = 0;
-
-  // RegSetValueExA: stores exactly `size` bytes of `data` under `type`.
-  virtual RegResult SetValue(RegistryKey key, const std::string& name, std::uint32_t type,
-                             const std::uint8_t* data, std::uint32_t size) = 0;
-
-  // RegCloseKey; the null handle gives kInvalidHandle.
-  virtual RegResult CloseKey(RegistryKey key) = 0;
+  // Removes one value; kNotFound for a missing key or value.
+  virtual RegResult DeleteValue(RegistryRoot root, const std::string& path, const std::string& name) = 0;
 };
 
 }  // namespace platform

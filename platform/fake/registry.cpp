@@ -42,7 +42,9 @@ void Registry::PutValue(RegistryRoot root, const std::string& path, const std::s
   PutKey(root, path);
   auto p = Normalize(path);
   if (!p) return;
-  keys_[{root, *p}].values[UpperAscii(name)] = Value{type, {data.begin(), data.end()}};
+  Value& value = keys_[{root, *p}].values[UpperAscii(name)];
+  value.type = type;
+  value.data.assign(data.begin(), data.end());
 }
 
 bool Registry::HasKey(RegistryRoot root, const std::string& path) const {
@@ -83,27 +85,29 @@ std::set<std::string> Registry::AllKeys() const {
   return all;
 }
 
-RegistryKey Registry::NewHandle(const Id& id) {
-  const RegistryKey handle = nextHandle_;
-  nextHandle_ += 4;
-  handles_[handle] = id;
-  return handle;
-}
-
-Registry::Key* Registry::KeyOf(RegistryKey key, RegResult* failure) {
-  auto handle = handles_.find(key);
-  if (handle == handles_.end()) {
-    *failure = RegResult::kInvalidHandle;
+Registry::Key* Registry::OpenKey(RegistryRoot root, const std::string& path, RegResult* failure) {
+  *failure = RegResult::kOk;
+  if (denied_.count(root)) {
+    *failure = RegResult::kAccessDenied;
     return nullptr;
   }
-  // A handle to the root key itself reaches an always-present key.
-  auto it = keys_.find(handle->second);
-  if (it == keys_.end() && handle->second.second.empty()) it = keys_.emplace(handle->second, Key{}).first;
+  auto p = Normalize(path);
+  // The root key itself is always there.
+  if (p && p->empty()) return &keys_[{root, *p}];
+  auto it = p ? keys_.find({root, *p}) : keys_.end();
   if (it == keys_.end()) {
-    *failure = RegResult::kFailed;  // the key was deleted under the open handle
+    *failure = RegResult::kNotFound;
     return nullptr;
   }
   return &it->second;
+}
+
+RegResult Registry::CreateKey(RegistryRoot root, const std::string& path) {
+  if (denied_.count(root)) return RegResult::kAccessDenied;
+  auto p = Normalize(path);
+  if (!p) return RegResult::kFailed;
+  PutKey(root, *p);
+  return RegResult::kOk;
 }
 
 RegResult Registry::DeleteKey(RegistryRoot root, const std::string& path) {
@@ -118,65 +122,31 @@ RegResult Registry::DeleteKey(RegistryRoot root, const std::string& path) {
   return RegResult::kOk;
 }
 
-RegResult Registry::OpenKey(RegistryRoot root, const std::string& path, RegistryKey* key) {
-  if (denied_.count(root)) return RegResult::kAccessDenied;
-  auto p = Normalize(path);
-  if (!p) return RegResult::kNotFound;
-  if (!p->empty() && !keys_.count({root, *p})) return RegResult::kNotFound;
-  *key = NewHandle({root, *p});
+RegResult Registry::ReadValue(RegistryRoot root, const std::string& path, const std::string& name,
+                              RegValue* value) {
+  RegResult failure;
+  Key* key = OpenKey(root, path, &failure);
+  if (!key) return failure;
+  auto it = key->values.find(UpperAscii(name));
+  if (it == key->values.end()) return RegResult::kNotFound;
+  *value = it->second;
   return RegResult::kOk;
 }
 
-RegResult Registry::CreateKey(RegistryRoot root, const std::string& path, RegistryKey* key) {
-  if (denied_.count(root)) return RegResult::kAccessDenied;
-  auto p = Normalize(path);
-  if (!p) return RegResult::kFailed;
-  PutKey(root, *p);
-  *key = NewHandle({root, *p});
+RegResult Registry::WriteValue(RegistryRoot root, const std::string& path, const std::string& name,
+                               const RegValue& value) {
+  RegResult failure;
+  Key* key = OpenKey(root, path, &failure);
+  if (!key) return failure;
+  static_cast<RegValue&>(key->values[UpperAscii(name)]) = value;
   return RegResult::kOk;
 }
 
-RegResult Registry::DeleteValue(RegistryKey key, const std::string& name) {
-  RegResult failure = RegResult::kOk;
-  Key* k = KeyOf(key, &failure);
-  if (!k) return failure;
-  return k->values.erase(UpperAscii(name)) ? RegResult::kOk : RegResult::kNotFound;
-}
-
-RegResult Registry::QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type,
-                               std::uint8_t* data, std::uint32_t* size) {
-  RegResult failure = RegResult::kOk;
-  Key* k = KeyOf(key, &failure);
-  if (!k) return failure;
-  auto it = k->values.find(UpperAscii(name));
-  if (it == k->values.end()) return RegResult::kNotFound;
-  const Value& v = it->second;
-  if (type) *type = v.type;
-  const auto stored = static_cast<std::uint32_t>(v.data.size());
-  if (!size) return data ? RegResult::kFailed : RegResult::kOk;
-  if (data && stored > *size) {
-    *size = stored;
-    return RegResult::kMoreData;
-  }
-  if (data && stored) std::copy(v.data.begin(), v.data.end(), data);
-  *size = stored;
-  return RegResult::kOk;
-}
-
-RegResult Registry::SetValue(RegistryKey key, const std::string& name, std::uint32_t type,
-                             const std::uint8_t* data, std::uint32_t size) {
-  RegResult failure = RegResult::kOk;
-  Key* k = KeyOf(key, &failure);
-  if (!k) return failure;
-  if (size && !data) return RegResult::kFailed;
-  Value& v = k->values[UpperAscii(name)];
-  v.type = type;
-  v.data.assign(data, data + size);
-  return RegResult::kOk;
-}
-
-RegResult Registry::CloseKey(RegistryKey key) {
-  return handles_.erase(key) ? RegResult::kOk : RegResult::kInvalidHandle;
+RegResult Registry::DeleteValue(RegistryRoot root, const std::string& path, const std::string& name) {
+  RegResult failure;
+  Key* key = OpenKey(root, path, &failure);
+  if (!key) return failure;
+  return key->values.erase(UpperAscii(name)) ? RegResult::kOk : RegResult::kNotFound;
 }
 
 }  // namespace platform::fake

@@ -17,9 +17,7 @@ namespace platform::fake {
 // are stored byte for byte as given.
 class Registry : public platform::Registry {
  public:
-  struct Value {
-    std::uint32_t type = kRegNone;
-    std::vector<std::uint8_t> data;
+  struct Value : RegValue {
     std::string text() const { return std::string(data.begin(), data.end()); }
   };
 
@@ -35,19 +33,16 @@ class Registry : public platform::Registry {
   // Every key of a root ("ROOT\PATH" upper-cased), sorted.
   std::set<std::string> AllKeys() const;
 
-  // Fault: every open, create and delete under `root` is refused.
+  // Fault: every call under `root` is refused.
   void DenyAccess(RegistryRoot root) { denied_.insert(root); }
-  std::size_t openHandles() const { return handles_.size(); }
 
+  RegResult CreateKey(RegistryRoot root, const std::string& path) override;
   RegResult DeleteKey(RegistryRoot root, const std::string& path) override;
-  RegResult OpenKey(RegistryRoot root, const std::string& path, RegistryKey* key) override;
-  RegResult CreateKey(RegistryRoot root, const std::string& path, RegistryKey* key) override;
-  RegResult DeleteValue(RegistryKey key, const std::string& name) override;
-  RegResult QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type,
-                       std::uint8_t* data, std::uint32_t* size) override;
-  RegResult SetValue(RegistryKey key, const std::string& name, std::uint32_t type,
-                     const std::uint8_t* data, std::uint32_t size) override;
-  RegResult CloseKey(RegistryKey key) override;
+  RegResult ReadValue(RegistryRoot root, const std::string& path, const std::string& name,
+                      RegValue* value) override;
+  RegResult WriteValue(RegistryRoot root, const std::string& path, const std::string& name,
+                       const RegValue& value) override;
+  RegResult DeleteValue(RegistryRoot root, const std::string& path, const std::string& name) override;
 
  private:
   struct Key {
@@ -57,13 +52,10 @@ class Registry : public platform::Registry {
 
   static std::optional<std::string> Normalize(const std::string& path);
   bool HasSubkeys(const Id& id) const;
-  // The key behind an open handle, or nullptr (closed handle, key deleted).
-  Key* KeyOf(RegistryKey key, RegResult* failure);
-  RegistryKey NewHandle(const Id& id);
+  // The existing key the value calls work in, or nullptr with *failure set.
+  Key* OpenKey(RegistryRoot root, const std::string& path, RegResult* failure);
 
   std::map<Id, Key> keys_;
-  std::map<RegistryKey, Id> handles_;
-  RegistryKey nextHandle_ = 0x100;
   std::set<RegistryRoot> denied_;
 };
 

@@ -7,15 +7,13 @@ namespace platform::win32 {
 // The registry through the ANSI functions of advapi32.
 class Registry : public platform::Registry {
  public:
+  RegResult CreateKey(RegistryRoot root, const std::string& path) override;
   RegResult DeleteKey(RegistryRoot root, const std::string& path) override;
-  RegResult OpenKey(RegistryRoot root, const std::string& path, RegistryKey* key) override;
-  RegResult CreateKey(RegistryRoot root, const std::string& path, RegistryKey* key) override;
-  RegResult DeleteValue(RegistryKey key, const std::string& name) override;
-  RegResult QueryValue(RegistryKey key, const std::string& name, std::uint32_t* type,
-                       std::uint8_t* data, std::uint32_t* size) override;
-  RegResult SetValue(RegistryKey key, const std::string& name, std::uint32_t type,
-                     const std::uint8_t* data, std::uint32_t size) override;
-  RegResult CloseKey(RegistryKey key) override;
+  RegResult ReadValue(RegistryRoot root, const std::string& path, const std::string& name,
+                      RegValue* value) override;
+  RegResult WriteValue(RegistryRoot root, const std::string& path, const std::string& name,
+                       const RegValue& value) override;
+  RegResult DeleteValue(RegistryRoot root, const std::string& path, const std::string& name) override;
 };
 
 }  // namespace platform::win32

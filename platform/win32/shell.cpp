@@ -92,21 +92,4 @@ Shell::~Shell() {
 
 std::unique_ptr<platform::ShellObject> Shell::CreateShellObject() { return std::make_unique<Object>(); }
 
-bool ReadShortcut(const std::string& path, std::string* target, std::string* icon) {
-  ComPtr<IShellLinkA> link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.out())))
-    return false;
-  ComPtr<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, file.out()))) return false;
-  if (FAILED(file->Load(Wide(path).c_str(), STGM_READ))) return false;
-  char buffer[MAX_PATH * 2] = {};
-  if (FAILED(link->GetPath(buffer, sizeof buffer, nullptr, 0))) return false;
-  *target = buffer;
-  int index = 0;
-  buffer[0] = '\0';
-  link->GetIconLocation(buffer, sizeof buffer, &index);
-  *icon = buffer;
-  return true;
-}
-
 }  // namespace platform::win32

@@ -19,8 +19,4 @@ class Shell : public platform::Shell {
   bool comStarted_ = false;
 };
 
-// What a shortcut file points at: target and icon file; false when it cannot
-// be read.
-bool ReadShortcut(const std::string& path, std::string* target, std::string* icon);
-
 }  // namespace platform::win32

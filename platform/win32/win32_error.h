@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/file_system.h"
+#include "platform/registry.h"
 
 namespace platform::win32 {
 
@@ -29,5 +30,17 @@ inline FsResult ToFsResult(DWORD error) {
 }
 
 inline FsResult LastFsResult() { return ToFsResult(GetLastError()); }
+
+// The registry's coarser view of the same translation: a missing key on the
+// way is as missing as the key itself.
+inline RegResult ToRegResult(LONG error) {
+  switch (ToFsResult(static_cast<DWORD>(error))) {
+    case FsResult::kOk: return RegResult::kOk;
+    case FsResult::kNotFound:
+    case FsResult::kPathNotFound: return RegResult::kNotFound;
+    case FsResult::kAccessDenied: return RegResult::kAccessDenied;
+    default: return RegResult::kFailed;
+  }
+}
 
 }  // namespace platform::win32

@@ -52,8 +52,7 @@ inline void PrintTo(FsResult r, std::ostream* os) {
   *os << kNames[static_cast<int>(r)];
 }
 inline void PrintTo(RegResult r, std::ostream* os) {
-  static const char* const kNames[] = {"kOk", "kNotFound", "kAccessDenied", "kMoreData", "kInvalidHandle",
-                                       "kFailed"};
+  static const char* const kNames[] = {"kOk", "kNotFound", "kAccessDenied", "kFailed"};
   *os << kNames[static_cast<int>(r)];
 }
 }  // namespace platform

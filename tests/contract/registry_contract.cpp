@@ -1,150 +1,137 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <vector>
+#include <string>
 
 #include "tests/contract/contract_platform.h"
 
 namespace {
 
-using platform::RegistryKey;
 using platform::RegistryRoot;
 using platform::RegResult;
 
-// The platform calls with the bookkeeping a test needs: every handle opened
-// here is closed again.
+constexpr auto kUser = RegistryRoot::kCurrentUser;
+
+// The seam's calls with texts for data.
 struct Reg {
   platform::Registry& r;
-  std::vector<RegistryKey> opened;
-  ~Reg() {
-    for (RegistryKey k : opened) r.CloseKey(k);
+  RegResult Set(RegistryRoot root, const std::string& path, const std::string& name, std::uint32_t type,
+                const std::string& data) {
+    platform::RegValue value;
+    value.type = type;
+    value.data.assign(data.begin(), data.end());
+    return r.WriteValue(root, path, name, value);
   }
-  RegResult Create(RegistryRoot root, const std::string& path, RegistryKey* key) {
-    RegResult result = r.CreateKey(root, path, key);
-    if (result == RegResult::kOk) opened.push_back(*key);
-    return result;
-  }
-  RegResult Open(RegistryRoot root, const std::string& path, RegistryKey* key) {
-    RegResult result = r.OpenKey(root, path, key);
-    if (result == RegResult::kOk) opened.push_back(*key);
-    return result;
-  }
-  RegResult Set(RegistryKey key, const std::string& name, std::uint32_t type, const std::string& data) {
-    return r.SetValue(key, name, type, reinterpret_cast<const std::uint8_t*>(data.data()),
-                      static_cast<std::uint32_t>(data.size()));
-  }
-  // The stored bytes, read with a buffer of `room` bytes.
-  RegResult Get(RegistryKey key, const std::string& name, std::uint32_t* type, std::string* data,
-                std::uint32_t room = 1024) {
-    std::vector<std::uint8_t> buffer(room, 0);
-    std::uint32_t size = room;
-    RegResult result = r.QueryValue(key, name, type, buffer.data(), &size);
-    if (result == RegResult::kOk) data->assign(buffer.begin(), buffer.begin() + size);
-    if (result == RegResult::kMoreData) data->assign(size, '?');  // only the needed size is known
+  // The stored bytes.
+  RegResult Get(RegistryRoot root, const std::string& path, const std::string& name, std::uint32_t* type,
+                std::string* data) {
+    platform::RegValue value;
+    value.type = 0xFFFFu;  // to be overwritten by the type stored
+    const RegResult result = r.ReadValue(root, path, name, &value);
+    if (result == RegResult::kOk) {
+      *type = value.type;
+      data->assign(value.data.begin(), value.data.end());
+    }
     return result;
   }
 };
 
-TEST(RegistryContract, KeysAreCreatedOpenedAndNamedWithoutCase) {
+TEST(RegistryContract, KeysAreCreatedAndNamedWithoutCase) {
   auto p = MakeContractPlatform();
-  Reg reg{p->registry(), {}};
+  Reg reg{p->registry()};
   const std::string base = p->registryScratch();
-  RegistryKey key = 0;
-  EXPECT_EQ(reg.Open(RegistryRoot::kCurrentUser, base, &key), RegResult::kNotFound);
-  EXPECT_EQ(key, 0u);
-  // Missing keys on the way are created too.
-  ASSERT_EQ(reg.Create(RegistryRoot::kCurrentUser, base + "\\One\\Two", &key), RegResult::kOk);
-  EXPECT_NE(key, 0u);
-  ASSERT_EQ(reg.Set(key, "Value", platform::kRegSz, "kept"), RegResult::kOk);
-  // Creating an existing key opens it unchanged.
-  RegistryKey again = 0;
-  ASSERT_EQ(reg.Create(RegistryRoot::kCurrentUser, base + "\\ONE\\two", &again), RegResult::kOk);
   std::uint32_t type = 0;
   std::string data;
-  EXPECT_EQ(reg.Get(again, "VALUE", &type, &data), RegResult::kOk);
+  EXPECT_EQ(reg.Get(kUser, base, "Value", &type, &data), RegResult::kNotFound);
+  // A write needs its key: it is not created on the way.
+  EXPECT_EQ(reg.Set(kUser, base, "Value", platform::kRegSz, "x"), RegResult::kNotFound);
+  EXPECT_EQ(reg.Get(kUser, base, "Value", &type, &data), RegResult::kNotFound);
+  EXPECT_EQ(p->registry().DeleteValue(kUser, base, "Value"), RegResult::kNotFound);
+
+  // Missing keys on the way are created too.
+  ASSERT_EQ(p->registry().CreateKey(kUser, base + "\\One\\Two"), RegResult::kOk);
+  ASSERT_EQ(reg.Set(kUser, base + "\\One\\Two", "Value", platform::kRegSz, "kept"), RegResult::kOk);
+  EXPECT_EQ(reg.Set(kUser, base + "\\one", "Other", platform::kRegSz, "x"), RegResult::kOk);
+  // Creating an existing key leaves it unchanged.
+  ASSERT_EQ(p->registry().CreateKey(kUser, base + "\\ONE\\two"), RegResult::kOk);
+  EXPECT_EQ(reg.Get(kUser, base + "\\one\\TWO", "VALUE", &type, &data), RegResult::kOk);
   EXPECT_EQ(data, "kept");
-  EXPECT_EQ(reg.Open(RegistryRoot::kCurrentUser, base + "\\one", &key), RegResult::kOk);
-  EXPECT_EQ(p->registry().CloseKey(0), RegResult::kInvalidHandle);
+  EXPECT_EQ(reg.Get(kUser, base + "\\One", "other", &type, &data), RegResult::kOk);
+  EXPECT_EQ(data, "x");
 }
 
 TEST(RegistryContract, TextIsStoredExactlyAsSized) {
   auto p = MakeContractPlatform();
-  Reg reg{p->registry(), {}};
-  RegistryKey key = 0;
-  ASSERT_EQ(reg.Create(RegistryRoot::kCurrentUser, p->registryScratch(), &key), RegResult::kOk);
+  Reg reg{p->registry()};
+  const std::string key = p->registryScratch();
+  ASSERT_EQ(p->registry().CreateKey(kUser, key), RegResult::kOk);
   std::uint32_t type = 0;
   std::string data;
-  EXPECT_EQ(reg.Get(key, "", &type, &data), RegResult::kNotFound);  // a new key has no default value
+  EXPECT_EQ(reg.Get(kUser, key, "", &type, &data), RegResult::kNotFound);  // a new key has no default value
 
   // Without a terminating zero the stored size is the text's length.
-  ASSERT_EQ(reg.Set(key, "", platform::kRegSz, "default"), RegResult::kOk);
-  ASSERT_EQ(reg.Set(key, "Name", platform::kRegSz, "abc"), RegResult::kOk);
-  EXPECT_EQ(reg.Get(key, "", &type, &data), RegResult::kOk);
+  ASSERT_EQ(reg.Set(kUser, key, "", platform::kRegSz, "default"), RegResult::kOk);
+  ASSERT_EQ(reg.Set(kUser, key, "Name", platform::kRegSz, "abc"), RegResult::kOk);
+  EXPECT_EQ(reg.Get(kUser, key, "", &type, &data), RegResult::kOk);
   EXPECT_EQ(type, platform::kRegSz);
   EXPECT_EQ(data, "default");
-  EXPECT_EQ(reg.Get(key, "Name", &type, &data), RegResult::kOk);
+  EXPECT_EQ(reg.Get(kUser, key, "Name", &type, &data), RegResult::kOk);
   EXPECT_EQ(data, "abc");
   // With one, it is part of the data.
-  ASSERT_EQ(reg.Set(key, "Zero", platform::kRegSz, std::string("abc\0", 4)), RegResult::kOk);
-  EXPECT_EQ(reg.Get(key, "Zero", &type, &data), RegResult::kOk);
+  ASSERT_EQ(reg.Set(kUser, key, "Zero", platform::kRegSz, std::string("abc\0", 4)), RegResult::kOk);
+  EXPECT_EQ(reg.Get(kUser, key, "Zero", &type, &data), RegResult::kOk);
   EXPECT_EQ(data, std::string("abc\0", 4));
 
-  ASSERT_EQ(reg.Set(key, "Count", platform::kRegDword, std::string("\x01\0\0\0", 4)), RegResult::kOk);
-  EXPECT_EQ(reg.Get(key, "count", &type, &data), RegResult::kOk);
+  ASSERT_EQ(reg.Set(kUser, key, "Count", platform::kRegDword, std::string("\x01\0\0\0", 4)), RegResult::kOk);
+  EXPECT_EQ(reg.Get(kUser, key, "count", &type, &data), RegResult::kOk);
   EXPECT_EQ(type, platform::kRegDword);
   EXPECT_EQ(data, std::string("\x01\0\0\0", 4));
 
-  // Past the buffer: more data, with the size needed and the type.
+  // Larger than any first guess at a buffer: read whole, with its type.
   const std::string big(1500, 'b');
-  ASSERT_EQ(reg.Set(key, "Big", platform::kRegSz, big), RegResult::kOk);
+  ASSERT_EQ(reg.Set(kUser, key, "Big", platform::kRegSz, big), RegResult::kOk);
   type = 0;
-  EXPECT_EQ(reg.Get(key, "Big", &type, &data, 1024), RegResult::kMoreData);
+  EXPECT_EQ(reg.Get(kUser, key, "Big", &type, &data), RegResult::kOk);
   EXPECT_EQ(type, platform::kRegSz);
-  EXPECT_EQ(data.size(), big.size());
-  EXPECT_EQ(reg.Get(key, "Big", &type, &data, 1500), RegResult::kOk);
   EXPECT_EQ(data, big);
 }
 
 TEST(RegistryContract, DeletionRules) {
   auto p = MakeContractPlatform();
-  Reg reg{p->registry(), {}};
+  Reg reg{p->registry()};
+  platform::Registry& r = p->registry();
   const std::string base = p->registryScratch();
-  RegistryKey key = 0, child = 0;
-  ASSERT_EQ(reg.Create(RegistryRoot::kCurrentUser, base, &key), RegResult::kOk);
-  ASSERT_EQ(reg.Set(key, "", platform::kRegSz, "default"), RegResult::kOk);
-  ASSERT_EQ(reg.Set(key, "Other", platform::kRegSz, "other"), RegResult::kOk);
-  EXPECT_EQ(p->registry().DeleteValue(key, "Missing"), RegResult::kNotFound);
-  EXPECT_EQ(p->registry().DeleteValue(key, ""), RegResult::kOk);
+  ASSERT_EQ(r.CreateKey(kUser, base), RegResult::kOk);
+  ASSERT_EQ(reg.Set(kUser, base, "", platform::kRegSz, "default"), RegResult::kOk);
+  ASSERT_EQ(reg.Set(kUser, base, "Other", platform::kRegSz, "other"), RegResult::kOk);
+  EXPECT_EQ(r.DeleteValue(kUser, base, "Missing"), RegResult::kNotFound);
+  EXPECT_EQ(r.DeleteValue(kUser, base, ""), RegResult::kOk);
   std::uint32_t type = 0;
   std::string data;
-  EXPECT_EQ(reg.Get(key, "", &type, &data), RegResult::kNotFound);
-  EXPECT_EQ(reg.Get(key, "Other", &type, &data), RegResult::kOk);
+  EXPECT_EQ(reg.Get(kUser, base, "", &type, &data), RegResult::kNotFound);
+  EXPECT_EQ(reg.Get(kUser, base, "Other", &type, &data), RegResult::kOk);
 
-  ASSERT_EQ(reg.Create(RegistryRoot::kCurrentUser, base + "\\Child", &child), RegResult::kOk);
+  ASSERT_EQ(r.CreateKey(kUser, base + "\\Child"), RegResult::kOk);
   // A key with a subkey refuses deletion and keeps its values.
-  EXPECT_EQ(p->registry().DeleteKey(RegistryRoot::kCurrentUser, base), RegResult::kAccessDenied);
-  EXPECT_EQ(reg.Get(key, "Other", &type, &data), RegResult::kOk);
-  EXPECT_EQ(p->registry().DeleteKey(RegistryRoot::kCurrentUser, base + "\\child"), RegResult::kOk);
-  EXPECT_EQ(p->registry().DeleteKey(RegistryRoot::kCurrentUser, base), RegResult::kOk);
-  RegistryKey gone = 0;
-  EXPECT_EQ(reg.Open(RegistryRoot::kCurrentUser, base, &gone), RegResult::kNotFound);
-  EXPECT_EQ(p->registry().DeleteKey(RegistryRoot::kCurrentUser, base), RegResult::kNotFound);
+  EXPECT_EQ(r.DeleteKey(kUser, base), RegResult::kAccessDenied);
+  EXPECT_EQ(reg.Get(kUser, base, "Other", &type, &data), RegResult::kOk);
+  EXPECT_EQ(r.DeleteKey(kUser, base + "\\child"), RegResult::kOk);
+  EXPECT_EQ(r.DeleteKey(kUser, base), RegResult::kOk);
+  EXPECT_EQ(reg.Get(kUser, base, "Other", &type, &data), RegResult::kNotFound);
+  EXPECT_EQ(reg.Set(kUser, base, "Other", platform::kRegSz, "back"), RegResult::kNotFound);
+  EXPECT_EQ(r.DeleteKey(kUser, base), RegResult::kNotFound);
 }
 
 TEST(RegistryContract, EveryRootTheInstallWrites) {
   auto p = MakeContractPlatform();
-  Reg reg{p->registry(), {}};
+  Reg reg{p->registry()};
   for (RegistryRoot root : {RegistryRoot::kClassesRoot, RegistryRoot::kCurrentUser, RegistryRoot::kLocalMachine}) {
     SCOPED_TRACE(static_cast<std::uint32_t>(root));
     const std::string path = p->registryScratch() + "\\Root";
-    RegistryKey key = 0;
-    ASSERT_EQ(reg.Create(root, path, &key), RegResult::kOk);
-    ASSERT_EQ(reg.Set(key, "", platform::kRegSz, "{F7F88BEB-D85E-4905-A8D8-252A82C443FF}"), RegResult::kOk);
-    RegistryKey opened = 0;
-    ASSERT_EQ(reg.Open(root, path, &opened), RegResult::kOk);
+    ASSERT_EQ(p->registry().CreateKey(root, path), RegResult::kOk);
+    ASSERT_EQ(reg.Set(root, path, "", platform::kRegSz, "{F7F88BEB-D85E-4905-A8D8-252A82C443FF}"), RegResult::kOk);
     std::uint32_t type = 0;
     std::string data;
-    EXPECT_EQ(reg.Get(opened, "", &type, &data), RegResult::kOk);
+    EXPECT_EQ(reg.Get(root, path, "", &type, &data), RegResult::kOk);
     EXPECT_EQ(data, "{F7F88BEB-D85E-4905-A8D8-252A82C443FF}");
     EXPECT_EQ(p->registry().DeleteKey(root, path), RegResult::kOk);
   }

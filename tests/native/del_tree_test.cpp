@@ -62,9 +62,9 @@ TEST_F(DelTreeFixture, MakerDirectoryOfAnInstallIsLeftEmpty) {
     files.PutFile(setup + "\\ro.dll", "x", platform::kAttrReadOnly | platform::kAttrHidden);
     files.PutFile(maker + "\\sys.ini", "x", platform::kAttrSystem);
     files.PutFile(setup + "\\Data\\deep\\x.bin", "x");
-    const int result = wizard::DelTree(files, env, path);
+    const wizard::DelTreeResult result = wizard::DelTree(files, env, path);
     // The maker's directory cannot go (SetupPath is back in it): a failure.
-    EXPECT_NE(result, 0);
+    EXPECT_NE(result, FsResult::kOk);
     EXPECT_TRUE(files.DirectoryExists(maker));
     EXPECT_TRUE(files.DirectoryExists(setup));
     EXPECT_EQ(Below(maker), std::set<std::string>{setup});
@@ -74,21 +74,21 @@ TEST_F(DelTreeFixture, MakerDirectoryOfAnInstallIsLeftEmpty) {
 TEST_F(DelTreeFixture, AnyTreeGoesAndTheInstallDirectoriesAppear) {
   files.PutFile("C:\\Other\\a.txt", "a");
   files.PutFile("C:\\Other\\Sub\\b.txt", "b");
-  EXPECT_EQ(wizard::DelTree(files, env, "C:\\Other"), 0);
+  EXPECT_EQ(wizard::DelTree(files, env, "C:\\Other"), FsResult::kOk);
   EXPECT_FALSE(files.DirectoryExists("C:\\Other"));
   EXPECT_TRUE(files.DirectoryExists(setup));
 
   // With both present already, each re-creation fails and is recorded.
   files.PutFile("C:\\Other\\Sub\\b.txt", "b");
-  EXPECT_EQ(wizard::DelTree(files, env, "C:\\Other"), static_cast<int>(FsResult::kAlreadyExists));
+  EXPECT_EQ(wizard::DelTree(files, env, "C:\\Other"), FsResult::kAlreadyExists);
   EXPECT_FALSE(files.DirectoryExists("C:\\Other"));
 }
 
 TEST_F(DelTreeFixture, AFileThatCannotGoStopsTheCall) {
   PutInstall();
   files.Lock(setup + "\\SETUP.EXE");
-  const int result = wizard::DelTree(files, env, maker);
-  EXPECT_EQ(result, static_cast<int>(FsResult::kSharingViolation));
+  const wizard::DelTreeResult result = wizard::DelTree(files, env, maker);
+  EXPECT_EQ(result, FsResult::kSharingViolation);
   // Listed before it: gone; the locked file and everything after it: kept.
   EXPECT_FALSE(files.FileExists(setup + "\\quilbox.exe"));
   EXPECT_TRUE(files.FileExists(setup + "\\SETUP.EXE"));
@@ -113,7 +113,7 @@ TEST_F(DelTreeFixture, LinksAreRemovedNeverFollowed) {
 
   // Called on a link itself: only the link goes.
   files.MakeLink("C:\\Program Files\\Linked", "C:\\Users\\Me\\Documents");
-  EXPECT_EQ(wizard::DelTree(files, env, "C:\\Program Files\\Linked"), 0);
+  EXPECT_EQ(wizard::DelTree(files, env, "C:\\Program Files\\Linked"), FsResult::kOk);
   EXPECT_FALSE(files.Attributes("C:\\Program Files\\Linked"));
   EXPECT_TRUE(files.FileExists("C:\\Users\\Me\\Documents\\letter.doc"));
 }
@@ -124,7 +124,7 @@ TEST_F(DelTreeFixture, AwkwardEntriesAreHandledInsideTheTreeOnly) {
   struct Case {
     const char* what;
     std::function<void(DelTreeMachine&, std::unique_ptr<platform::OpenFile>*)> put;
-    int result;
+    wizard::DelTreeResult result;
     std::set<std::string> left;
   };
   const std::string kDocs = "C:\\Users\\Me\\Documents";
@@ -147,10 +147,10 @@ TEST_F(DelTreeFixture, AwkwardEntriesAreHandledInsideTheTreeOnly) {
       ASSERT_EQ(f.files.SetAttributes(f.setup + "\\Data", attributes), FsResult::kOk);
     };
   };
-  const int notEmpty = static_cast<int>(FsResult::kDirectoryNotEmpty);
-  const int sharing = static_cast<int>(FsResult::kSharingViolation);
-  const int denied = static_cast<int>(FsResult::kAccessDenied);
-  const int exists = static_cast<int>(FsResult::kAlreadyExists);
+  const FsResult notEmpty = FsResult::kDirectoryNotEmpty;
+  const FsResult sharing = FsResult::kSharingViolation;
+  const FsResult denied = FsResult::kAccessDenied;
+  const FsResult exists = FsResult::kAlreadyExists;
   const Case cases[] = {
       {"read-only file", attributed(platform::kAttrReadOnly), notEmpty, {}},
       {"hidden file", attributed(platform::kAttrHidden), notEmpty, {}},
@@ -230,7 +230,7 @@ TEST(DelTreeCodePages, PathsAreWalkedByCharacters) {
       m.files.PutFile(maker + "\\" + last + ".txt", "r");
       m.files.PutFile(setup + "\\quilbox.exe", "q");
       m.files.PutFile(setup + "\\" + last + "\\" + last + ".bin", "b");
-      EXPECT_NE(wizard::DelTree(m.files, m.env, path), 0);
+      EXPECT_NE(wizard::DelTree(m.files, m.env, path), FsResult::kOk);
       EXPECT_EQ(m.Below(c.programFiles), (std::set<std::string>{maker, setup}));
     }
     SCOPED_TRACE(c.codePage);
@@ -240,7 +240,7 @@ TEST(DelTreeCodePages, PathsAreWalkedByCharacters) {
     m.env.Set("ProgramFiles", c.programFiles);
     m.files.PutFile(c.programFiles + "\\other.txt", "o");
     // Called on the value itself: its last character is no "\" to drop.
-    EXPECT_EQ(wizard::DelTree(m.files, m.env, c.programFiles), 0);
+    EXPECT_EQ(wizard::DelTree(m.files, m.env, c.programFiles), FsResult::kOk);
     EXPECT_FALSE(m.files.Attributes(c.programFiles));
     EXPECT_TRUE(m.files.DirectoryExists("C:\\qb"));
   }

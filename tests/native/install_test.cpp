@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
+#include "sample_product_files.h"
 #include "tests/native/install_fixture.h"
 #include "wizard/engine/install_chain.h"
+#include "wizard/engine/file_copy.h"
 #include "wizard/engine/install_manifest.h"
 #include "wizard/engine/product_registry.h"
 
@@ -256,7 +259,6 @@ TEST(InstallChain, CompleteInstallPlacesEveryFile) {
   EXPECT_FALSE(f.registry.GetValue(RegistryRoot::kLocalMachine, kUninstallKey, "EstimatedSize"));
   EXPECT_EQ(f.registry.GetValue(RegistryRoot::kLocalMachine, kUninstallKey, "UninstallString")->text(),
             setup + "\\uninstall.exe" + '\0');
-  EXPECT_EQ(f.registry.openHandles(), 0u);
 }
 
 TEST(InstallManifest, KindsOrderAndNamesAsShipped) {
@@ -277,6 +279,27 @@ TEST(InstallManifest, KindsOrderAndNamesAsShipped) {
         e.folder == wizard::ManifestFolder::kSetupPath ? kSetupPath : "C:\\Windows\\System32";
     EXPECT_EQ(wizard::ManifestDestination(manifest[i], env), folder + "\\" + e.DestinationName());
   }
+}
+
+// The sample product the package carries is exactly what the manifest takes,
+// and its progress copies add up to the wizard's byte total, so the overall
+// bar of a packaged install ends at 100%.
+TEST(InstallManifest, SampleProductIsWhatItTakes) {
+  std::vector<std::string> taken;
+  for (const auto& e : wizard::InstallManifest())
+    if (e.kind != wizard::ManifestKind::kMarker && std::find(taken.begin(), taken.end(), e.source) == taken.end())
+      taken.push_back(e.source);
+  std::vector<std::string> product;
+  std::map<std::string, std::int64_t> sizes;
+  for (const SampleProductFile& file : kSampleProductFiles) {
+    product.push_back(file.name);
+    sizes[file.name] = file.size;
+  }
+  EXPECT_EQ(product, taken);
+  std::int64_t progress = 0;
+  for (const auto& e : wizard::InstallManifest())
+    if (e.kind == wizard::ManifestKind::kProgress) progress += sizes[e.source];
+  EXPECT_EQ(progress, wizard::kInstallByteTotal);
 }
 
 TEST(InstallChain, MissingSourcesAndClosedRootsDoNotStopIt) {

@@ -60,26 +60,6 @@ const std::map<std::string, std::set<std::string>> kInstalledAs = {
     {"wshom.ocx", {"wshom.ocx"}},
 };
 
-// Where a shortcut file points.
-std::string ShortcutTarget(const std::string& file) {
-  std::string target;
-  IShellLinkA* link = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(&link))))
-    return target;
-  IPersistFile* persist = nullptr;
-  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-    std::wstring wide(file.begin(), file.end());
-    if (SUCCEEDED(persist->Load(wide.c_str(), STGM_READ))) {
-      char path[MAX_PATH] = {};
-      if (SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0))) target = path;
-    }
-    persist->Release();
-  }
-  link->Release();
-  return target;
-}
-
 // The machine type in a PE image's file header (0 when it is none).
 unsigned ImageMachine(const std::string& path) {
   const std::string image = ReadFile(path);
@@ -256,8 +236,11 @@ TEST_F(PackageTest, DefaultInstallFromSetupToFinish) {
             (std::set<std::string>{"Quillon.lnk", "Uninstall Quillon.lnk", "Velmora Homepage.lnk"}));
   const std::pair<const char*, const char*> links[] = {
       {"Quillon.lnk", "quilbox.exe"}, {"Uninstall Quillon.lnk", "uninstall.exe"}, {"Velmora Homepage.lnk", "Velmora.url"}};
-  for (const auto& [link, target] : links)
-    EXPECT_STRCASEEQ(ShortcutTarget(group + "\\" + link).c_str(), (setupPath_ + "\\" + target).c_str()) << link;
+  for (const auto& [link, target] : links) {
+    std::string madeTarget, icon;
+    EXPECT_TRUE(ReadShortcut(group + "\\" + link, &madeTarget, &icon)) << link;
+    EXPECT_STRCASEEQ(madeTarget.c_str(), (setupPath_ + "\\" + target).c_str()) << link;
+  }
   EXPECT_FALSE(Exists(Folder(CSIDL_DESKTOPDIRECTORY) + "\\Quillon.lnk"));
   EXPECT_FALSE(Exists(Folder(CSIDL_STARTMENU) + "\\Quillon.lnk"));
 }

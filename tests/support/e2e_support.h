@@ -15,17 +15,10 @@
 #include <sstream>
 #include <string>
 
+#include "sample_product_files.h"
 #include "ui_driver.h"
 
 namespace {
-
-inline const char* const kSources[] = {
-    "quilbox_.NET.EXE", "quilbox.exe", "quilbox.dll", "quilbox.exe.manifest", "quilbox.xml",
-    "quilbox.vshost.exe", "asycfilt.dll", "Velmora.url", "AxInterop.ComCtl2.dll", "AxInterop.ComctlLib.dll",
-    "COMCAT.DLL", "COMCT232.OCX", "comctl32.ocx", "comdlg32.ocx", "DLLUNREG.exe", "Interop.ComCtl2.dll",
-    "Interop.ComctlLib.dll", "Interop.IWshRuntimeLibrary.dll", "Microsoft.VisualBasic.Compatibility.dll",
-    "MSCOMCTL.OCX", "MSVBVM60.DLL", "SETUP32.EXE", "SETUP32_.NET.EXE", "START.EXE", "stdole2.tlb",
-    "uninstall.dll", "uninstall.exe", "wshom.ocx"};
 
 inline bool WriteFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary);
@@ -148,6 +141,34 @@ inline std::string Folder(int csidl) {
   return path;
 }
 
+// What a shortcut file points at: target and icon file; false when it cannot
+// be read. COM must be up on the calling thread.
+inline bool ReadShortcut(const std::string& path, std::string* target, std::string* icon) {
+  IShellLinkA* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              reinterpret_cast<void**>(&link))))
+    return false;
+  bool read = false;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    std::wstring wide(MAX_PATH * 2, L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    char buffer[MAX_PATH * 2] = {};
+    if (n > 0 && SUCCEEDED(file->Load(wide.c_str(), STGM_READ)) &&
+        SUCCEEDED(link->GetPath(buffer, sizeof buffer, nullptr, 0))) {
+      *target = buffer;
+      int index = 0;
+      buffer[0] = '\0';
+      link->GetIconLocation(buffer, sizeof buffer, &index);
+      *icon = buffer;
+      read = true;
+    }
+    file->Release();
+  }
+  link->Release();
+  return read;
+}
+
 using uidriver::WaitUntil;
 
 struct WizardFolder {
@@ -173,7 +194,9 @@ inline WizardFolder PrepareWizardFolder(const std::string& name) {
   if (!CopyFileA((uidriver::OwnFolder() + "\\_install.exe").c_str(), (f.wizard + "\\_install.exe").c_str(), FALSE))
     return {};
   std::size_t size = 700;
-  for (const char* file : kSources) {
+  // The sample product's names, with contents and sizes of the test's own.
+  for (const SampleProductFile& product : kSampleProductFiles) {
+    const char* const file = product.name;
     std::string data(size, static_cast<char>('a' + f.sources.size() % 26));
     data += file;
     if (!WriteFile(f.wizard + "\\" + file, data)) return {};

@@ -3,7 +3,6 @@
 // script, the framework installer button, the maker's link, a window drag.
 #include <gtest/gtest.h>
 
-#include "platform/win32/shell.h"
 #include "tests/support/e2e_support.h"
 #include "ui_driver.h"
 
@@ -85,10 +84,10 @@ TEST_F(FinishingTest, AllFourOptionsMakeFiveShortcutsAndFinishEnds) {
       {group + "Velmora Homepage.lnk", setup_ + "\\Velmora.url"},
       {group + "Uninstall Quillon.lnk", setup_ + "\\uninstall.exe"},
   };
-  platform::win32::Shell shell;  // brings up COM for reading the links back
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // for reading the links back
   for (const auto& [link, target] : links) {
     std::string madeTarget, icon;
-    ASSERT_TRUE(platform::win32::ReadShortcut(link, &madeTarget, &icon)) << link;
+    ASSERT_TRUE(ReadShortcut(link, &madeTarget, &icon)) << link;
     EXPECT_EQ(_stricmp(madeTarget.c_str(), target.c_str()), 0) << link << " -> " << madeTarget;
     EXPECT_EQ(_stricmp(icon.c_str(), target.c_str()), 0) << link << " icon " << icon;
   }

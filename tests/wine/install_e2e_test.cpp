@@ -152,8 +152,10 @@ TEST_F(InstallTest, WelcomeToFinishingPagePlacesFilesAndRegistryEntries) {
   std::set<std::string> expected{"temp.dat", "SETUP1.EXE", "SETUP.EXE", "SETUP1_.NET.EXE", "SETUP_.NET.EXE"};
   // Every source under its own name, but for the library (on the search
   // path) and the .NET launcher (installed as SETUP32_.NET.EXE).
-  for (const char* name : kSources)
-    if (std::string(name) != "quilbox.dll" && std::string(name) != "quilbox_.NET.EXE") expected.insert(name);
+  for (const SampleProductFile& file : kSampleProductFiles) {
+    const std::string name = file.name;
+    if (name != "quilbox.dll" && name != "quilbox_.NET.EXE") expected.insert(name);
+  }
   EXPECT_EQ(expected.size(), 31u);
   EXPECT_EQ(Listing(setup), expected);
   EXPECT_EQ(Listing(maker), std::set<std::string>{"Quillon"});

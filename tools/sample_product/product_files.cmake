@@ -1,7 +1,8 @@
 # The sample product: every file the wizard's manifest takes from its own
-# folder, with the size it is generated at. The 29 progress copies (every file
-# but SETUP32_.NET.EXE, with SETUP32.EXE installed three times) add up to the
-# wizard's byte total, so the overall bar ends at exactly 100%.
+# folder, in the manifest's order, with the size it is generated at. The
+# manifest's progress copies of these sizes add up to the wizard's byte total,
+# so the overall bar ends at exactly 100% (the native install tests hold both
+# to the manifest). The tests read this list through a generated header.
 set(QUILLON_SAMPLE_PRODUCT_FILES
   "quilbox_.NET.EXE"                        1245184
   "quilbox.exe"                             1409024
@@ -31,4 +32,3 @@ set(QUILLON_SAMPLE_PRODUCT_FILES
   "uninstall.dll"                           45056
   "uninstall.exe"                           32768
   "wshom.ocx"                               172032)
-set(QUILLON_SAMPLE_PROGRESS_TOTAL 35212632)

@@ -14,28 +14,29 @@ void CleanUpEarlierInstall(platform::Registry& registry) {
   constexpr auto kUser = RegistryRoot::kCurrentUser;
   constexpr auto kMachine = RegistryRoot::kLocalMachine;
   constexpr auto kClasses = RegistryRoot::kClassesRoot;
-  DeleteRegistryValue(registry, kUser, kSettingsKey, "STARTUP_PICTURE_PATH");
-  DeleteRegistryValue(registry, kUser, kSettingsKey, "AUTORUN");
-  DeleteRegistryValue(registry, kUser, kSettingsKey, "WINDOW_TITLEBAR_TEXT");
+  // Whatever is missing already, or refused, stays as it is: none of it stops the install.
+  registry.DeleteValue(kUser, kSettingsKey, "STARTUP_PICTURE_PATH");
+  registry.DeleteValue(kUser, kSettingsKey, "AUTORUN");
+  registry.DeleteValue(kUser, kSettingsKey, "WINDOW_TITLEBAR_TEXT");
   // The earlier product wrote its run-once value under this spelling.
-  DeleteRegistryValue(registry, kMachine, kRunOnceKey, "Quillen");
-  DeleteRegistryValue(registry, kClasses, kHandlerKey, "");
-  DeleteRegistryKey(registry, kClasses, kHandlerKey);
-  DeleteRegistryKey(registry, kUser, kSettingsKey);
-  DeleteRegistryValue(registry, kMachine, kUninstallKey, "DisplayName");
-  DeleteRegistryValue(registry, kMachine, kUninstallKey, "UninstallString");
-  DeleteRegistryKey(registry, kMachine, kUninstallKey);
+  registry.DeleteValue(kMachine, kRunOnceKey, "Quillen");
+  registry.DeleteValue(kClasses, kHandlerKey, "");
+  registry.DeleteKey(kClasses, kHandlerKey);
+  registry.DeleteKey(kUser, kSettingsKey);
+  registry.DeleteValue(kMachine, kUninstallKey, "DisplayName");
+  registry.DeleteValue(kMachine, kUninstallKey, "UninstallString");
+  registry.DeleteKey(kMachine, kUninstallKey);
 }
 
 void WriteContextMenuHandler(platform::Registry& registry) {
-  CreateRegistryKey(registry, RegistryRoot::kClassesRoot, kHandlerKey);
+  registry.CreateKey(RegistryRoot::kClassesRoot, kHandlerKey);
   SetRegistryValue(registry, RegistryRoot::kClassesRoot, kHandlerKey, "", kHandlerClassId);
 }
 
 void WriteUninstallRecord(platform::Registry& registry, const platform::Environment& env) {
   constexpr auto kMachine = RegistryRoot::kLocalMachine;
   const std::string site = std::string("http://") + kMakerHost;
-  CreateRegistryKey(registry, kMachine, kUninstallKey);
+  registry.CreateKey(kMachine, kUninstallKey);
   SetRegistryValue(registry, kMachine, kUninstallKey, "DisplayName", "Quillon (1.0.2105.34041)");
   SetRegistryValue(registry, kMachine, kUninstallKey, "UninstallString", SetupPath(env) + "\\uninstall.exe");
   SetRegistryValue(registry, kMachine, kUninstallKey, "HelpLink", site + "/help");

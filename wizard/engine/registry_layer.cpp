@@ -9,26 +9,13 @@
 
 namespace wizard {
 
-using platform::RegistryKey;
 using platform::RegResult;
 
 namespace {
 
-constexpr std::uint32_t kQueryBufferSize = 1024;
-
-// A handle that is closed on every way out, null or not, as the layer always
-// closes what it asked for.
-class KeyHandle {
- public:
-  explicit KeyHandle(platform::Registry& registry) : registry_(registry) {}
-  ~KeyHandle() { registry_.CloseKey(key); }
-  KeyHandle(const KeyHandle&) = delete;
-  KeyHandle& operator=(const KeyHandle&) = delete;
-  RegistryKey key = 0;
-
- private:
-  platform::Registry& registry_;
-};
+// Existing data past this size are left alone, as the install has always
+// read them into a buffer of this size and given up when they did not fit.
+constexpr std::size_t kLargestExistingValue = 1024;
 
 // The number at the start of `text` as a DWORD, rounded half to even; 0 when
 // the text does not start with one.
@@ -64,47 +51,30 @@ std::uint32_t RegistryDwordFromText(const std::string& text) {
 
 }  // namespace
 
-void DeleteRegistryKey(platform::Registry& registry, platform::RegistryRoot root, const std::string& path) {
-  registry.DeleteKey(root, path);
-}
-
-void DeleteRegistryValue(platform::Registry& registry, platform::RegistryRoot root,
-                         const std::string& path, const std::string& name) {
-  KeyHandle handle(registry);
-  registry.OpenKey(root, path, &handle.key);
-  registry.DeleteValue(handle.key, name);
-}
-
-void CreateRegistryKey(platform::Registry& registry, platform::RegistryRoot root, const std::string& path) {
-  KeyHandle handle(registry);
-  registry.CreateKey(root, path, &handle.key);
-}
-
 bool SetRegistryValue(platform::Registry& registry, platform::RegistryRoot root, const std::string& path,
                       const std::string& name, const std::string& text) {
-  KeyHandle handle(registry);
-  if (registry.OpenKey(root, path, &handle.key) != RegResult::kOk) return false;
-
-  std::vector<std::uint8_t> existing(kQueryBufferSize, 0);
-  std::uint32_t type = platform::kRegNone;
-  std::uint32_t size = kQueryBufferSize;
-  switch (registry.QueryValue(handle.key, name, &type, existing.data(), &size)) {
+  platform::RegValue existing;
+  switch (registry.ReadValue(root, path, name, &existing)) {
     case RegResult::kOk:
+      if (existing.data.size() > kLargestExistingValue) return false;
       break;
     case RegResult::kNotFound:
-      type = platform::kRegSz;
+      // A missing key is refused by the write below.
+      existing.type = platform::kRegSz;
       break;
     default:
       return false;
   }
 
-  std::vector<std::uint8_t> data;
-  if (type == platform::kRegSz) {
+  platform::RegValue value;
+  value.type = existing.type;
+  std::vector<std::uint8_t>& data = value.data;
+  if (value.type == platform::kRegSz) {
     // Stored with its terminating zero: readers that trust the stored size
     // (the installed-programs list among them) otherwise show what follows.
     data.assign(text.begin(), text.end());
     data.push_back(0);
-  } else if (type == platform::kRegDword) {
+  } else if (value.type == platform::kRegDword) {
     std::uint32_t n = RegistryDwordFromText(text);
     for (int i = 0; i < 4; ++i) {
       data.push_back(static_cast<std::uint8_t>(n % 256));
@@ -113,8 +83,7 @@ bool SetRegistryValue(platform::Registry& registry, platform::RegistryRoot root,
   } else {
     return false;
   }
-  return registry.SetValue(handle.key, name, type, data.data(), static_cast<std::uint32_t>(data.size())) ==
-         RegResult::kOk;
+  return registry.WriteValue(root, path, name, value) == RegResult::kOk;
 }
 
 }  // namespace wizard

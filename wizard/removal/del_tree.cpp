@@ -11,8 +11,6 @@ using platform::FsResult;
 
 namespace {
 
-int Code(FsResult r) { return static_cast<int>(r); }
-
 // A blank after a lead byte is that character's trail byte, not a blank.
 std::string TrimBlanks(const std::string& text, const platform::LeadBytes& lead) {
   const auto first = text.find_first_not_of(' ');
@@ -22,8 +20,8 @@ std::string TrimBlanks(const std::string& text, const platform::LeadBytes& lead)
 
 }  // namespace
 
-int DelTree(platform::FileSystem& files, const platform::Environment& env, const std::string& path) {
-  int result = kDelTreeNothingDone;
+DelTreeResult DelTree(platform::FileSystem& files, const platform::Environment& env, const std::string& path) {
+  DelTreeResult result = kDelTreeNothingDone;
   // A trail byte 0x5C ("ソ" is 0x83 0x5C in code page 932) is no "\".
   const platform::LeadBytes lead = env.AnsiLeadBytes();
   std::string dir = TrimBlanks(path, lead);
@@ -33,18 +31,13 @@ int DelTree(platform::FileSystem& files, const platform::Environment& env, const
   const auto attributes = files.Attributes(dir);
   if (!attributes || !(*attributes & platform::kAttrDirectory)) return result;
 
-  bool failed = false;
+  result = FsResult::kOk;
   auto record = [&](FsResult r) {
-    if (r == FsResult::kOk) return;
-    failed = true;
-    result = Code(r);
+    if (r != FsResult::kOk) result = r;
   };
 
   // Called on a link itself: take the link away, leave what it points at.
-  if (*attributes & platform::kAttrReparsePoint) {
-    const FsResult r = files.EraseDirectory(dir);
-    return r == FsResult::kOk ? 0 : Code(r);
-  }
+  if (*attributes & platform::kAttrReparsePoint) return files.EraseDirectory(dir);
 
   std::vector<platform::DirectoryEntry> entries;
   record(files.List(dir, &entries));
@@ -53,7 +46,7 @@ int DelTree(platform::FileSystem& files, const platform::Environment& env, const
     const std::string entryPath = dir + "\\" + e.name;
     if (e.attributes & platform::kAttrDirectory) {
       if (e.attributes & platform::kAttrReparsePoint) {
-        if (FsResult r = files.EraseDirectory(entryPath); r != FsResult::kOk) return Code(r);
+        if (FsResult r = files.EraseDirectory(entryPath); r != FsResult::kOk) return r;
       } else {
         subdirectories.push_back(e.name);
       }
@@ -61,22 +54,22 @@ int DelTree(platform::FileSystem& files, const platform::Environment& env, const
     }
     const std::uint32_t special = e.attributes & ~static_cast<std::uint32_t>(platform::kAttrNormal);
     if (special) {
-      if (FsResult r = files.SetAttributes(entryPath, platform::kAttrNormal); r != FsResult::kOk) return Code(r);
+      if (FsResult r = files.SetAttributes(entryPath, platform::kAttrNormal); r != FsResult::kOk) return r;
     }
-    if (FsResult r = files.EraseFile(entryPath); r != FsResult::kOk) return Code(r);
+    if (FsResult r = files.EraseFile(entryPath); r != FsResult::kOk) return r;
   }
 
   for (const auto& name : subdirectories) {
-    const int r = DelTree(files, env, dir + "\\" + name);
+    const DelTreeResult r = DelTree(files, env, dir + "\\" + name);
     // Whatever was removed below, the maker's directory and SetupPath come
     // back (empty), ready for the install that follows a clean-up.
     record(files.MakeDirectory(MakerDirectory(env)));
     record(files.MakeDirectory(SetupPath(env)));
-    if (r != 0) return r;
+    if (r != FsResult::kOk) return r;
   }
 
   record(files.EraseDirectory(dir));
-  return failed ? result : 0;
+  return result;
 }
 
 }  // namespace wizard

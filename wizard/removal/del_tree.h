@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/environment.h"
@@ -7,19 +8,20 @@
 
 namespace wizard {
 
-inline constexpr int kDelTreeNothingDone = -1;
+// What a DelTree call met: kOk when no step failed, otherwise the last
+// failure; no result at all when there was nothing to do.
+using DelTreeResult = std::optional<platform::FsResult>;
+inline constexpr DelTreeResult kDelTreeNothingDone{};
 
 // Deletes the directory `path` with everything below it. After each
 // subdirectory it creates the maker's directory and SetupPath again, so that
 // a call on the maker's directory leaves both in place, empty.
 //
-// Returns 0 when no step failed, kDelTreeNothingDone when there was nothing
-// to do (an empty path, one without "\", no such directory), otherwise the
-// code (a platform::FsResult value) of the last failure met. A file that
-// cannot be deleted stops the call there.
+// Returns kDelTreeNothingDone for an empty path, one without "\" or no such
+// directory. A file that cannot be deleted stops the call there.
 //
 // A directory link (junction or symbolic link) is removed as a link and never
 // followed: what it points at lies outside the tree and stays.
-int DelTree(platform::FileSystem& files, const platform::Environment& env, const std::string& path);
+DelTreeResult DelTree(platform::FileSystem& files, const platform::Environment& env, const std::string& path);
 
 }  // namespace wizard
