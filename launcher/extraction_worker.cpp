@@ -199,15 +199,14 @@ void ExtractionWorker::Unclaim(const PathText& path, bool known) {
 bool ExtractionWorker::CreateOwn(const PathText& path) {
   bool known = false;
   if (!Claim(path, &known)) return false;
-  openFile_ = files_.CreateForWrite(path.c_str());
-  if (openFile_ == kNoFile) Unclaim(path, known);
+  if (files_.CreateSharingWrites(path.c_str(), &openFile_) != FsResult::kOk) Unclaim(path, known);
   return openFile_ != kNoFile;
 }
 
 void ExtractionWorker::RemoveOwn(const PathText& path) {
   if (!ComparablePath(path.view(), lead_, &comparable_) || !created_.Contains(comparable_)) return;
   // Once gone it is no longer ours: a later file of that name may not be.
-  if (files_.Remove(path.c_str())) created_.Erase(comparable_);
+  if (files_.Erase(path.c_str()) == FsResult::kOk) created_.Erase(comparable_);
 }
 
 bool ExtractionWorker::UnpackedPath(const PayloadEntry& entry, PathText* path) const {
@@ -241,7 +240,7 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
   if (!host_.LoadPayload(&payload, &payloadSize) || payload == nullptr || payloadSize == 0) return Outcome::kCleanUp;
   if (!CreateOwn(writtenPath_)) return Outcome::kCleanUp;
   // A short write shows up as an inflation failure in the next step.
-  files_.Write(openFile_, payload, payloadSize);
+  files_.WriteOn(openFile_, payload, payloadSize);
   CloseOpenFile();
   if (StopRequested()) return Outcome::kCleanUp;
 
@@ -266,10 +265,9 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
 ExtractionWorker::Outcome ExtractionWorker::LoadArchive() {
   SetProgress(0, "0%");
   SetStatus("Initialize file information...");
-  openFile_ = files_.OpenForRead(targetPath_.c_str(), nullptr);
-  if (openFile_ == kNoFile) return Outcome::kCleanUp;
+  if (files_.OpenSharingReads(targetPath_.c_str(), &openFile_) != FsResult::kOk) return Outcome::kCleanUp;
   uint64_t length = 0;
-  if (!files_.FileSize(openFile_, &length) || length == 0) {
+  if (files_.SizeOf(openFile_, &length) != FsResult::kOk || length == 0) {
     CloseOpenFile();
     return Outcome::kCleanUp;
   }
@@ -285,7 +283,8 @@ ExtractionWorker::Outcome ExtractionWorker::LoadArchive() {
   for (uint64_t done = 0; done < length;) {
     uint64_t left = length - done;
     uint32_t want = left < kReadChunk ? static_cast<uint32_t>(left) : kReadChunk;
-    uint32_t got = files_.Read(openFile_, archive_.data() + done, want);
+    size_t got = 0;
+    files_.ReadOn(openFile_, archive_.data() + done, want, &got);
     if (got == 0) break;
     done += got;
   }
@@ -319,9 +318,10 @@ ExtractionWorker::Outcome ExtractionWorker::UnpackEntries() {
     if (!CreateOwn(writtenPath_)) return Outcome::kRollback;
     if (entry.sizeLow == 0) return Outcome::kRollback;
     if (dataOffset_ + entry.sizeLow > archive_.size()) return Outcome::kRollback;  // never read past the buffer
-    uint32_t written = files_.Write(openFile_, archive_.data() + dataOffset_, entry.sizeLow);
-    if (written != entry.sizeLow) return Outcome::kRollback;
-    files_.SetTimes(openFile_, entry.creationTime, entry.lastAccessTime, entry.lastWriteTime);
+    if (files_.WriteOn(openFile_, archive_.data() + dataOffset_, entry.sizeLow) != FsResult::kOk) {
+      return Outcome::kRollback;
+    }
+    files_.SetTimes(openFile_, {entry.creationTime, entry.lastAccessTime, entry.lastWriteTime});
     CloseOpenFile();
     // A later entry of the same name replaces the earlier one on disk.
     if (ComparablePath(EntryNameView(entry), lead_, &comparable_) && comparable_ == "TRAMPO.EXE") {
@@ -366,7 +366,7 @@ ExtractionWorker::Outcome ExtractionWorker::CopyEntries() {
     PathText source, target;
     ComparablePath(writtenPath_.view(), lead_, &source);
     ComparablePath(targetPath_.view(), lead_, &target);
-    if (!sameDirectory && source != target.view() && !files_.Copy(writtenPath_.c_str(), targetPath_.c_str())) {
+    if (!sameDirectory && source != target.view() && files_.CopyOnto(writtenPath_.c_str(), targetPath_.c_str()) != FsResult::kOk) {
       return Outcome::kRollback;
     }
     if (StopRequested()) return Outcome::kRollback;
@@ -414,19 +414,19 @@ bool ExtractionWorker::HoldsPayloadTrampo(const PathText& program) {
   // still tried and fails.
   if (!hasTrampo_) {
     // A file another program holds is there all the same.
-    OpenFailure failure = OpenFailure::kNone;
-    openFile_ = files_.OpenForRead(program.c_str(), &failure);
-    return openFile_ == kNoFile && failure != OpenFailure::kSharingViolation;
+    const FsResult opened = files_.OpenSharingReads(program.c_str(), &openFile_);
+    return opened != FsResult::kOk && opened != FsResult::kSharingViolation;
   }
   if (!OpenAgainstChange(program)) return false;
   uint64_t size = 0;
-  if (!files_.FileSize(openFile_, &size) || size != trampoSize_) return false;
+  if (files_.SizeOf(openFile_, &size) != FsResult::kOk || size != trampoSize_) return false;
   ZeroedBlock chunk(memory_);
   if (!chunk.Allocate(trampoSize_ < kReadChunk ? trampoSize_ : kReadChunk)) return false;
   for (uint64_t done = 0; done < trampoSize_;) {
     uint64_t left = trampoSize_ - done;
     uint32_t want = left < chunk.size() ? static_cast<uint32_t>(left) : static_cast<uint32_t>(chunk.size());
-    if (files_.Read(openFile_, chunk.data(), want) != want) return false;
+    size_t got = 0;
+    if (files_.ReadOn(openFile_, chunk.data(), want, &got) != FsResult::kOk || got != want) return false;
     if (std::memcmp(chunk.data(), archive_.data() + trampoOffset_ + done, want) != 0) return false;
     done += want;
   }
@@ -438,10 +438,9 @@ bool ExtractionWorker::HoldsPayloadTrampo(const PathText& program) {
 // goes away by waiting.
 bool ExtractionWorker::OpenAgainstChange(const PathText& path) {
   for (int attempt = 1;; ++attempt) {
-    OpenFailure failure = OpenFailure::kNone;
-    openFile_ = files_.OpenForRead(path.c_str(), &failure);
-    if (openFile_ != kNoFile) return true;
-    if (failure != OpenFailure::kSharingViolation || attempt == kTrampoOpenAttempts) return false;
+    const FsResult opened = files_.OpenSharingReads(path.c_str(), &openFile_);
+    if (opened == FsResult::kOk) return true;
+    if (opened != FsResult::kSharingViolation || attempt == kTrampoOpenAttempts) return false;
     if (StopRequested()) return false;
   }
 }

@@ -105,7 +105,7 @@ class ExtractionWorker {
   };
 
   WorkerHost& host_;
-  LauncherFiles& files_;
+  platform::FileAccess& files_;
   Memory& memory_;
   const platform::LeadBytes lead_;
   std::string_view extractPath_;

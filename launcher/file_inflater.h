@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "launcher_files.h"
+#include "platform/file_system.h"
 #include "zeroed_block.h"
 
 namespace launcher {
@@ -24,7 +24,7 @@ class FileInflater {
 
   // Output past `outputLimit` bytes fails the inflation as a damaged stream.
   // zlib's state comes from `memory`; a refusal fails the inflation.
-  explicit FileInflater(LauncherFiles& files, uint64_t outputLimit = kLargestOutput,
+  explicit FileInflater(platform::FileAccess& files, uint64_t outputLimit = kLargestOutput,
                         Memory& memory = theSystemMemory);
   virtual ~FileInflater();
 
@@ -57,8 +57,8 @@ class FileInflater {
   void WriteBatch();
 
   z_stream stream_;
-  FileHandle input_;
-  FileHandle output_;
+  platform::FileHandle input_;
+  platform::FileHandle output_;
   int32_t inputLength_;
   uint64_t outputLimit_;
   uint64_t written_;
@@ -69,7 +69,7 @@ class FileInflater {
   unsigned char outputBuffer_[kBufferSize];
   uint32_t batchSize_;
   unsigned char batch_[kWriteBatchSize];
-  LauncherFiles& files_;
+  platform::FileAccess& files_;
   Memory& memory_;
 };
 
