@@ -64,7 +64,7 @@ class FileSystem : public platform::FileSystem {
   bool SameDirectory(const char* first, const char* second) override { return access_.SameDirectory(first, second); }
 
  private:
-  FileAccess access_;
+  win32::FileAccess access_;  // not the base of the same name
 };
 
 }  // namespace platform::win32
