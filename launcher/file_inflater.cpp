@@ -16,8 +16,8 @@ void Free(voidpf memory, voidpf block) { static_cast<Memory*>(memory)->Free(bloc
 }  // namespace
 
 FileInflater::FileInflater(platform::FileAccess& files, uint64_t outputLimit, Memory& memory)
-    : input_(platform::kNoFile),
-      output_(platform::kNoFile),
+    : input_(kNoFile),
+      output_(kNoFile),
       inputLength_(0),
       outputLimit_(outputLimit),
       written_(0),
@@ -31,8 +31,8 @@ FileInflater::FileInflater(platform::FileAccess& files, uint64_t outputLimit, Me
 }
 
 FileInflater::~FileInflater() {
-  if (input_ != platform::kNoFile) files_.Close(input_);
-  if (output_ != platform::kNoFile) files_.Close(output_);
+  if (input_ != kNoFile) files_.Close(input_);
+  if (output_ != kNoFile) files_.Close(output_);
 }
 
 void FileInflater::OnProgress(int) {}
@@ -67,7 +67,7 @@ uint32_t FileInflater::FlushOutput() {
 }
 
 void FileInflater::WriteBatch() {
-  if (batchSize_ != 0 && files_.WriteOn(output_, batch_, batchSize_) != platform::FsResult::kOk) lastResult_ = kWriteFailed;
+  if (batchSize_ != 0 && files_.WriteOn(output_, batch_, batchSize_) != FsResult::kOk) lastResult_ = kWriteFailed;
   batchSize_ = 0;
 }
 
@@ -86,13 +86,13 @@ int FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
   stream_.next_out = outputBuffer_;
   stream_.avail_out = kBufferSize;
 
-  if (files_.OpenSharingReads(inputPath, &input_) == platform::FsResult::kOk)
+  if (files_.OpenSharingReads(inputPath, &input_) == FsResult::kOk)
     files_.CreateSharingWrites(outputPath, &output_);
-  createdOutput_ = output_ != platform::kNoFile;
-  if (input_ == platform::kNoFile || output_ == platform::kNoFile) {
+  createdOutput_ = output_ != kNoFile;
+  if (input_ == kNoFile || output_ == kNoFile) {
     OnStatus("Zlib Error");
-    if (input_ != platform::kNoFile) files_.Close(input_);
-    input_ = platform::kNoFile;
+    if (input_ != kNoFile) files_.Close(input_);
+    input_ = kNoFile;
     return kWriteFailed;
   }
   uint64_t length = 0;
@@ -146,8 +146,8 @@ int FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
   }
   files_.Close(input_);
   files_.Close(output_);
-  input_ = platform::kNoFile;
-  output_ = platform::kNoFile;
+  input_ = kNoFile;
+  output_ = kNoFile;
   return abortRequested_ ? kAborted : result;
 }
 

@@ -11,6 +11,10 @@
 
 namespace launcher {
 
+using platform::FileHandle;
+using platform::FsResult;
+using platform::kNoFile;
+
 class FileInflater {
  public:
   static constexpr int kAborted = -7;
@@ -57,8 +61,8 @@ class FileInflater {
   void WriteBatch();
 
   z_stream stream_;
-  platform::FileHandle input_;
-  platform::FileHandle output_;
+  FileHandle input_;
+  FileHandle output_;
   int32_t inputLength_;
   uint64_t outputLimit_;
   uint64_t written_;
