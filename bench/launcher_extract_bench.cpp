@@ -42,9 +42,9 @@ int main() {
   std::vector<unsigned char> stream = packer::CompressPayload(archive);
   double compress = secondsSince(start);
 
-  fake::LauncherFiles fakeFiles;
-  fakeFiles.AddDirectory("C:\\t");
-  fakeFiles.Put("C:\\t\\packed", stream);
+  platform::fake::FileSystem fakeFiles;
+  fakeFiles.MakeDirectories("C:\\t");
+  fake::PutContent(fakeFiles, "C:\\t\\packed", stream);
   const int rounds = 20;
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < rounds; ++i) {
@@ -57,7 +57,7 @@ int main() {
   for (int i = 0; i < rounds; ++i) {
     fake::WorkerHost host;
     host.payload = stream;
-    host.fakeFiles.AddDirectory("D:\\Extract");
+    host.fakeFiles.MakeDirectories("D:\\Extract");
     ExtractionWorker worker(host, "D:\\Extract");
     worker.Run();
   }

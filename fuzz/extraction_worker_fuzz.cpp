@@ -28,14 +28,14 @@ class FuzzHost : public fake::WorkerHost {
  public:
   quillon::fuzz::TrackedFiles tracked;
   bool TemporaryDirectory(PathText* directory) override {
-    tracked.AddDirectory(tempDir);
+    tracked.MakeDirectories(tempDir);
     return directory->Assign(tempDir);
   }
-  LauncherFiles& files() override { return tracked; }
+  platform::FileAccess& files() override { return tracked; }
 };
 
-// Lower case, as the fake keys its files.
-std::string lower(const std::string& s) { return fake::LauncherFiles::Key(s.c_str()); }
+// Upper case, as the worker compares paths.
+std::string lower(const std::string& s) { return fake::Key(s); }
 
 // The plain name of `path` inside `dir` (which ends with a backslash), or "".
 std::string nameInside(const std::string& path, const std::string& dir) {
@@ -56,26 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzHost host;
   host.payload.assign(data, data + size);
   host.hasPayload = size != 0;
-  host.tracked.AddDirectory(kExtract);
+  host.tracked.MakeDirectories(kExtract);
   {
     ExtractionWorker worker(host, kExtract);
     FUZZ_CHECK(worker.Run() == 0);
   }
   FUZZ_CHECK(host.closeRequests == 1);
-  FUZZ_CHECK(host.tracked.openHandles == 0);
+  FUZZ_CHECK(host.tracked.OpenFiles() == 0);
   for (const std::string& path : host.tracked.touched) {
     if (!confined(path, host.tempDir)) std::fprintf(stderr, "touched outside: %s\n", path.c_str());
     FUZZ_CHECK(confined(path, host.tempDir));
   }
-  for (const auto& file : host.tracked.files) FUZZ_CHECK(confined(file.first, host.tempDir));
+  for (const std::string& file : host.tracked.Files()) FUZZ_CHECK(confined(file, host.tempDir));
   for (const auto& start : host.starts) FUZZ_CHECK(start.file == std::string(kExtract) + "\\trampo.exe");
   if (!host.starts.empty()) {
     // A hand-over only after every copy: each file in ExtractPath is the
     // unpacked file of the same name.
-    for (const std::string& name : host.tracked.NamesUnder(std::string(kExtract) + "\\")) {
-      FUZZ_CHECK(host.tracked.Exists(host.tempDir + name));
-      FUZZ_CHECK(host.tracked.At(host.tempDir + name).data ==
-                 host.tracked.At(std::string(kExtract) + "\\" + name).data);
+    for (const std::string& name : fake::NamesUnder(host.tracked, std::string(kExtract) + "\\")) {
+      FUZZ_CHECK(host.tracked.FileExists(host.tempDir + name));
+      FUZZ_CHECK(fake::ContentOf(host.tracked, host.tempDir + name) ==
+                 fake::ContentOf(host.tracked, std::string(kExtract) + "\\" + name));
     }
   }
   return 0;

@@ -23,7 +23,7 @@ const size_t kReferenceLimit = 64u << 20;
 
 class RecordingInflater : public FileInflater {
  public:
-  RecordingInflater(LauncherFiles& files, uint64_t limit) : FileInflater(files, limit) {}
+  RecordingInflater(platform::FileAccess& files, uint64_t limit) : FileInflater(files, limit) {}
   void OnProgress(int percent) override {
     FUZZ_CHECK(percent >= 0 && percent <= 100);
     FUZZ_CHECK(percent >= lastPercent);
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool valid = referenceInflate(stream, streamSize, &expected, &tooLarge);
   if (tooLarge) return 0;
 
-  files.AddDirectory(kDir);
-  files.Put(kInput, std::vector<unsigned char>(stream, stream + streamSize));
+  files.MakeDirectories(kDir);
+  files.PutFile(kInput, std::string(stream, stream + streamSize));
   int result;
   std::vector<std::string> statuses;
   {
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     result = inflater.InflateFile(kInput, kOutput);
     statuses = inflater.statuses;
   }
-  FUZZ_CHECK(files.openHandles == 0);
+  FUZZ_CHECK(files.OpenFiles() == 0);
   FUZZ_CHECK(statuses.size() == 1);
   // Zero, or one of the negative failure codes; never the abort nobody asked for.
   FUZZ_CHECK(result == 0 || result < 0);
@@ -93,14 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (valid && expected.size() <= limit) {
     FUZZ_CHECK(result == 0);
     FUZZ_CHECK(statuses[0] == "Success");
-    FUZZ_CHECK(files.Exists(kOutput) && files.At(kOutput).data == expected);
+    std::string output;
+    FUZZ_CHECK(files.ReadAll(kOutput, &output) == platform::FsResult::kOk &&
+               output == std::string(expected.begin(), expected.end()));
   } else {
     FUZZ_CHECK(result != 0);
     FUZZ_CHECK(statuses[0] == "Zlib Error");
   }
   for (const std::string& path : files.touched) FUZZ_CHECK(path == kInput || path == kOutput);
-  for (const auto& file : files.files) {
-    FUZZ_CHECK(file.first == fake::LauncherFiles::Key(kInput) || file.first == fake::LauncherFiles::Key(kOutput));
-  }
+  for (const std::string& file : files.Files()) FUZZ_CHECK(file == kInput || file == kOutput);
   return 0;
 }

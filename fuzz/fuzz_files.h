@@ -1,44 +1,54 @@
-// The fake launcher files as the fuzz targets use them: every path the code
-// under test names is recorded, and reads can be made to return short chunks.
+// The platform's in-memory files as the fuzz targets use them: every path the
+// code under test names is recorded, and reads can be made to return short
+// chunks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "launcher/fake/launcher_files.h"
+#include "platform/fake/file_system.h"
 
 namespace quillon {
 namespace fuzz {
 
-class TrackedFiles : public launcher::fake::LauncherFiles {
+class TrackedFiles : public platform::fake::FileSystem {
  public:
   std::vector<std::string> touched;  // every path passed in, as given
   std::vector<uint32_t> chunks;      // read sizes, in turn; empty: as asked
 
-  launcher::FileHandle CreateForWrite(const char* path) override {
+  platform::FsResult CreateSharingWrites(const char* path, platform::FileHandle* file) override {
     touched.push_back(path);
-    return LauncherFiles::CreateForWrite(path);
+    return FileSystem::CreateSharingWrites(path, file);
   }
-  launcher::FileHandle OpenForRead(const char* path, launcher::OpenFailure* failure) override {
+  platform::FsResult OpenSharingReads(const char* path, platform::FileHandle* file) override {
     touched.push_back(path);
-    return LauncherFiles::OpenForRead(path, failure);
+    return FileSystem::OpenSharingReads(path, file);
   }
-  uint32_t Read(launcher::FileHandle file, void* buffer, uint32_t size) override {
+  platform::FsResult ReadOn(platform::FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
     if (!chunks.empty()) {
       uint32_t chunk = chunks[reads_++ % chunks.size()];
       if (chunk < size) size = chunk;
     }
-    return LauncherFiles::Read(file, buffer, size);
+    return FileSystem::ReadOn(file, buffer, size, read);
   }
-  bool Remove(const char* path) override {
+  platform::FsResult Erase(const char* path) override {
     touched.push_back(path);
-    return LauncherFiles::Remove(path);
+    return FileSystem::Erase(path);
   }
-  bool Copy(const char* from, const char* to) override {
+  platform::FsResult CopyOnto(const char* from, const char* to) override {
     touched.push_back(from);
     touched.push_back(to);
-    return LauncherFiles::Copy(from, to);
+    return FileSystem::CopyOnto(from, to);
+  }
+
+  // Every file that exists, as first named.
+  std::vector<std::string> Files() {
+    std::vector<std::string> out;
+    for (const std::string& path : AllPaths()) {
+      if (!(*Attributes(path) & platform::kAttrDirectory)) out.push_back(path);
+    }
+    return out;
   }
 
  private:

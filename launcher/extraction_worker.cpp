@@ -128,8 +128,7 @@ ExtractionWorker::ExtractionWorker(WorkerHost& host, std::string_view extractPat
       lead_(host.AnsiLeadBytes()),
       extractPath_(extractPath),
       archiveLimit_(archiveLimit),
-      openFile_(kNoFile),
-      archive_(memory_),
+      archiveData_(memory_),
       entryTable_(memory_),
       tableRead_(false),
       count_(0),
@@ -157,13 +156,6 @@ ExtractionWorker::Outcome ExtractionWorker::RunStages() {
 }
 
 bool ExtractionWorker::StopRequested() { return host_.WaitForStop(kCheckpointMilliseconds); }
-
-void ExtractionWorker::CloseOpenFile() {
-  if (openFile_ != kNoFile) {
-    files_.Close(openFile_);
-    openFile_ = kNoFile;
-  }
-}
 
 void ExtractionWorker::SetPosition(int position) { host_.SetProgressPosition(position); }
 // The bar and its percent text always change together.
@@ -196,18 +188,18 @@ void ExtractionWorker::Unclaim(const PathText& path, bool known) {
   if (!known && ComparablePath(path.view(), lead_, &comparable_)) created_.Erase(comparable_);
 }
 
-bool ExtractionWorker::CreateOwn(const PathText& path) {
+bool ExtractionWorker::CreateOwn(const PathText& path, ScopedFile* file) {
   bool known = false;
   if (!Claim(path, &known)) return false;
-  openFile_ = files_.CreateForWrite(path.c_str());
-  if (openFile_ == kNoFile) Unclaim(path, known);
-  return openFile_ != kNoFile;
+  if (files_.CreateSharingWrites(path.c_str(), file->out()) == FsResult::kOk) return true;
+  Unclaim(path, known);
+  return false;
 }
 
 void ExtractionWorker::RemoveOwn(const PathText& path) {
   if (!ComparablePath(path.view(), lead_, &comparable_) || !created_.Contains(comparable_)) return;
   // Once gone it is no longer ours: a later file of that name may not be.
-  if (files_.Remove(path.c_str())) created_.Erase(comparable_);
+  if (files_.Erase(path.c_str()) == FsResult::kOk) created_.Erase(comparable_);
 }
 
 bool ExtractionWorker::UnpackedPath(const PayloadEntry& entry, PathText* path) const {
@@ -216,7 +208,7 @@ bool ExtractionWorker::UnpackedPath(const PayloadEntry& entry, PathText* path) c
 }
 
 // Preparing: the payload goes to the packed temp file and is inflated into
-// the archive temp file.
+// the archive temp file. Any way out but on deletes both (those that exist).
 ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
   host_.SetProgressRange(1, 100);
   SetProgress(0, "");
@@ -229,9 +221,9 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
   if (!host_.TemporaryDirectory(&tempDirectory_) || tempDirectory_.empty() || tempDirectory_.size() > kMaxPath - 8) {
     return Outcome::kCleanUp;
   }
-  HexName(tempDirectory_, host_.TickCount(), &writtenPath_);
+  HexName(tempDirectory_, host_.TickCount(), &packed_.path());
   uint32_t second = host_.TickCount() * 12345u;  // wraps modulo 2^32 before the division
-  HexName(tempDirectory_, second / 8725u, &targetPath_);
+  HexName(tempDirectory_, second / 8725u, &archive_.path());
   if (StopRequested()) return Outcome::kCleanUp;
 
   SetProgress(50, "50%");
@@ -239,20 +231,22 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
   const unsigned char* payload = nullptr;
   uint32_t payloadSize = 0;
   if (!host_.LoadPayload(&payload, &payloadSize) || payload == nullptr || payloadSize == 0) return Outcome::kCleanUp;
-  if (!CreateOwn(writtenPath_)) return Outcome::kCleanUp;
-  // A short write shows up as an inflation failure in the next step.
-  files_.Write(openFile_, payload, payloadSize);
-  CloseOpenFile();
+  {
+    ScopedFile packed(files_);
+    if (!CreateOwn(packed_.path(), &packed)) return Outcome::kCleanUp;
+    // A short write shows up as an inflation failure in the next step.
+    files_.WriteOn(packed.get(), payload, payloadSize);
+  }
   if (StopRequested()) return Outcome::kCleanUp;
 
   SetProgress(75, "75%");
   SetStatus("Decompress merge data file...");
   {
     bool known = false;
-    if (!Claim(targetPath_, &known)) return Outcome::kCleanUp;
+    if (!Claim(archive_.path(), &known)) return Outcome::kCleanUp;
     FileInflater inflater(files_, archiveLimit_, memory_);
-    int result = inflater.InflateFile(writtenPath_.c_str(), targetPath_.c_str());
-    if (!inflater.createdOutput()) Unclaim(targetPath_, known);
+    int result = inflater.InflateFile(packed_.path().c_str(), archive_.path().c_str());
+    if (!inflater.createdOutput()) Unclaim(archive_.path(), known);
     if (result != 0) return Outcome::kCleanUp;
   }
 
@@ -263,66 +257,74 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
 }
 
 // Loading: the inflated archive is read whole and its entry table copied.
+// Any way out but on still deletes both intermediates.
 ExtractionWorker::Outcome ExtractionWorker::LoadArchive() {
   SetProgress(0, "0%");
   SetStatus("Initialize file information...");
-  openFile_ = files_.OpenForRead(targetPath_.c_str(), nullptr);
-  if (openFile_ == kNoFile) return Outcome::kCleanUp;
-  uint64_t length = 0;
-  if (!files_.FileSize(openFile_, &length) || length == 0) {
-    CloseOpenFile();
-    return Outcome::kCleanUp;
+  {
+    ScopedFile archive(files_);
+    if (files_.OpenSharingReads(archive_.path().c_str(), archive.out()) != FsResult::kOk) return Outcome::kCleanUp;
+    uint64_t length = 0;
+    if (files_.SizeOf(archive.get(), &length) != FsResult::kOk || length == 0) return Outcome::kCleanUp;
+    if (length > 0xFFFFFFFFu || length > static_cast<uint64_t>(static_cast<size_t>(-1))) {
+      return Outcome::kRollback;  // more than one allocation can hold
+    }
+    if (!archiveData_.Allocate(static_cast<size_t>(length))) return Outcome::kRollback;
+    // A short read leaves zeros behind; the checks below still hold.
+    for (uint64_t done = 0; done < length;) {
+      uint64_t left = length - done;
+      uint32_t want = left < kReadChunk ? static_cast<uint32_t>(left) : kReadChunk;
+      size_t got = 0;
+      files_.ReadOn(archive.get(), archiveData_.data() + done, want, &got);
+      if (got == 0) break;
+      done += got;
+    }
   }
-  if (length > 0xFFFFFFFFu || length > static_cast<uint64_t>(static_cast<size_t>(-1))) {
-    CloseOpenFile();
-    return Outcome::kRollback;  // more than one allocation can hold
-  }
-  if (!archive_.Allocate(static_cast<size_t>(length))) {
-    CloseOpenFile();
-    return Outcome::kRollback;
-  }
-  // A short read leaves zeros behind; the checks below still hold.
-  for (uint64_t done = 0; done < length;) {
-    uint64_t left = length - done;
-    uint32_t want = left < kReadChunk ? static_cast<uint32_t>(left) : kReadChunk;
-    uint32_t got = files_.Read(openFile_, archive_.data() + done, want);
-    if (got == 0) break;
-    done += got;
-  }
-  CloseOpenFile();
 
-  if (archive_.size() < kCountSize) return Outcome::kRollback;
-  count_ = ReadU32(archive_.data());
+  if (archiveData_.size() < kCountSize) return Outcome::kRollback;
+  count_ = ReadU32(archiveData_.data());
   if (count_ == 0) return Outcome::kCleanUp;
-  if (!EntryTableFits(archive_.size(), count_)) return Outcome::kRollback;
+  if (!EntryTableFits(archiveData_.size(), count_)) return Outcome::kRollback;
   size_t tableSize = static_cast<size_t>(DataStart(count_) - kCountSize);
   if (!entryTable_.Allocate(tableSize) || !created_.Reserve(count_)) return Outcome::kRollback;
-  std::memcpy(entryTable_.data(), archive_.data() + kCountSize, tableSize);
+  std::memcpy(entryTable_.data(), archiveData_.data() + kCountSize, tableSize);
   tableRead_ = true;
   return Outcome::kContinue;
 }
 
 // Unpacking: every entry into the temporary directory, with its stored times.
+// The packed file stays from here on. A failure or a stop between entries
+// rolls back every entry up to the current one, and the archive stays; a
+// stop after the last entry deletes only that entry and the archive.
 ExtractionWorker::Outcome ExtractionWorker::UnpackEntries() {
+  packed_.Keep();
   SetStatus("Extracting file information...");
   dataOffset_ = DataStart(count_);
   for (uint32_t i = 0; i < count_; ++i) {
     current_ = i;
     PayloadEntry entry = EntryAt(i);
+    // The entry before stays but for the rollback.
+    entry_.Keep();
     PathText copyTarget;
     // An unsafe name or one that cannot be joined is refused before anything
     // touches the disk: nothing may be written outside the two directories.
-    if (!UnpackedPath(entry, &writtenPath_) || !JoinPath(&copyTarget, extractPath_, "\\", EntryNameView(entry))) {
-      writtenPath_.clear();
+    if (!UnpackedPath(entry, &entry_.path()) || !JoinPath(&copyTarget, extractPath_, "\\", EntryNameView(entry))) {
+      entry_.Keep();
+      archive_.Keep();
       return Outcome::kRollback;
     }
-    if (!CreateOwn(writtenPath_)) return Outcome::kRollback;
-    if (entry.sizeLow == 0) return Outcome::kRollback;
-    if (dataOffset_ + entry.sizeLow > archive_.size()) return Outcome::kRollback;  // never read past the buffer
-    uint32_t written = files_.Write(openFile_, archive_.data() + dataOffset_, entry.sizeLow);
-    if (written != entry.sizeLow) return Outcome::kRollback;
-    files_.SetTimes(openFile_, entry.creationTime, entry.lastAccessTime, entry.lastWriteTime);
-    CloseOpenFile();
+    {
+      ScopedFile unpacked(files_);
+      const bool written = CreateOwn(entry_.path(), &unpacked) && entry.sizeLow != 0 &&
+                           dataOffset_ + entry.sizeLow <= archiveData_.size() &&  // never read past the buffer
+                           files_.WriteOn(unpacked.get(), archiveData_.data() + dataOffset_, entry.sizeLow) ==
+                               FsResult::kOk;
+      if (!written) {
+        archive_.Keep();
+        return Outcome::kRollback;
+      }
+      files_.SetTimes(unpacked.get(), {entry.creationTime, entry.lastAccessTime, entry.lastWriteTime});
+    }
     // A later entry of the same name replaces the earlier one on disk.
     if (ComparablePath(EntryNameView(entry), lead_, &comparable_) && comparable_ == "TRAMPO.EXE") {
       hasTrampo_ = true;
@@ -331,15 +333,21 @@ ExtractionWorker::Outcome ExtractionWorker::UnpackEntries() {
     }
     dataOffset_ += entry.sizeLow;
     SetFilePercentage(i);
-    if (StopRequested()) return Outcome::kRollback;
+    if (StopRequested()) {
+      archive_.Keep();
+      return Outcome::kRollback;
+    }
   }
-  // No rollback for a stop here: the clean-up deletes only the last entry,
-  // which writtenPath_ still names, and the archive temp file.
+  // No rollback for a stop here: the clean-up deletes the last entry and the
+  // archive temp file, which are still owned.
   if (StopRequested()) return Outcome::kCleanUp;
+  entry_.Keep();
+  archive_.Keep();
   return Outcome::kContinue;
 }
 
-// Copying: every unpacked file into ExtractPath.
+// Copying: every unpacked file into ExtractPath. A failure or a stop rolls
+// back every unpacked entry up to the current one; the copies made stay.
 ExtractionWorker::Outcome ExtractionWorker::CopyEntries() {
   SetProgress(0, "0%");
   SetStatus("");
@@ -359,14 +367,16 @@ ExtractionWorker::Outcome ExtractionWorker::CopyEntries() {
     status.Append(name);
     SetStatus(status.c_str());
     // Both joins were checked while unpacking.
-    UnpackedPath(entry, &writtenPath_);
-    JoinPath(&targetPath_, extractPath_, "\\", name);
+    PathText sourcePath, targetPath;
+    UnpackedPath(entry, &sourcePath);
+    JoinPath(&targetPath, extractPath_, "\\", name);
     // When the temporary directory is ExtractPath there is nothing to copy.
     // Any other failure may leave someone else's file where ours should be.
     PathText source, target;
-    ComparablePath(writtenPath_.view(), lead_, &source);
-    ComparablePath(targetPath_.view(), lead_, &target);
-    if (!sameDirectory && source != target.view() && !files_.Copy(writtenPath_.c_str(), targetPath_.c_str())) {
+    ComparablePath(sourcePath.view(), lead_, &source);
+    ComparablePath(targetPath.view(), lead_, &target);
+    if (!sameDirectory && source != target.view() &&
+        files_.CopyOnto(sourcePath.c_str(), targetPath.c_str()) != FsResult::kOk) {
       return Outcome::kRollback;
     }
     if (StopRequested()) return Outcome::kRollback;
@@ -374,11 +384,9 @@ ExtractionWorker::Outcome ExtractionWorker::CopyEntries() {
   return Outcome::kContinue;
 }
 
-// Finishing: from here on every file stays, whatever happens; then the
-// hand-over to trampo.exe.
+// Finishing: every file stays, whatever happens; then the hand-over to
+// trampo.exe.
 ExtractionWorker::Outcome ExtractionWorker::Finish() {
-  writtenPath_.clear();
-  targetPath_.clear();
   if (StopRequested()) return Outcome::kCleanUp;
   SetProgress(50, "50%");
   if (StopRequested()) return Outcome::kCleanUp;
@@ -401,33 +409,30 @@ void ExtractionWorker::HandOver() {
   if (!JoinPath(&program, extractPath_, "\\", "trampo.exe")) return;
   // ExtractPath is shared with every other program: what is started must be
   // the payload's trampo.exe, held so until the shell has opened it.
-  if (!HoldsPayloadTrampo(program)) {
-    CloseOpenFile();
-    return;
-  }
+  ScopedFile held(files_);
+  if (!HoldsPayloadTrampo(program, &held)) return;
   host_.ShellOpen(program.c_str(), ownPath.c_str());
-  CloseOpenFile();
 }
 
-bool ExtractionWorker::HoldsPayloadTrampo(const PathText& program) {
+bool ExtractionWorker::HoldsPayloadTrampo(const PathText& program, ScopedFile* held) {
   // Without a trampo.exe of our own only its absence is safe; the start is
   // still tried and fails.
   if (!hasTrampo_) {
     // A file another program holds is there all the same.
-    OpenFailure failure = OpenFailure::kNone;
-    openFile_ = files_.OpenForRead(program.c_str(), &failure);
-    return openFile_ == kNoFile && failure != OpenFailure::kSharingViolation;
+    const FsResult opened = files_.OpenSharingReads(program.c_str(), held->out());
+    return opened != FsResult::kOk && opened != FsResult::kSharingViolation;
   }
-  if (!OpenAgainstChange(program)) return false;
+  if (!OpenAgainstChange(program, held)) return false;
   uint64_t size = 0;
-  if (!files_.FileSize(openFile_, &size) || size != trampoSize_) return false;
+  if (files_.SizeOf(held->get(), &size) != FsResult::kOk || size != trampoSize_) return false;
   ZeroedBlock chunk(memory_);
   if (!chunk.Allocate(trampoSize_ < kReadChunk ? trampoSize_ : kReadChunk)) return false;
   for (uint64_t done = 0; done < trampoSize_;) {
     uint64_t left = trampoSize_ - done;
     uint32_t want = left < chunk.size() ? static_cast<uint32_t>(left) : static_cast<uint32_t>(chunk.size());
-    if (files_.Read(openFile_, chunk.data(), want) != want) return false;
-    if (std::memcmp(chunk.data(), archive_.data() + trampoOffset_ + done, want) != 0) return false;
+    size_t got = 0;
+    if (files_.ReadOn(held->get(), chunk.data(), want, &got) != FsResult::kOk || got != want) return false;
+    if (std::memcmp(chunk.data(), archiveData_.data() + trampoOffset_ + done, want) != 0) return false;
     done += want;
   }
   return true;
@@ -436,12 +441,11 @@ bool ExtractionWorker::HoldsPayloadTrampo(const PathText& program) {
 // Virus scanners commonly open a program just written for some hundred
 // milliseconds, refusing our open meanwhile; nothing else that fails an open
 // goes away by waiting.
-bool ExtractionWorker::OpenAgainstChange(const PathText& path) {
+bool ExtractionWorker::OpenAgainstChange(const PathText& path, ScopedFile* file) {
   for (int attempt = 1;; ++attempt) {
-    OpenFailure failure = OpenFailure::kNone;
-    openFile_ = files_.OpenForRead(path.c_str(), &failure);
-    if (openFile_ != kNoFile) return true;
-    if (failure != OpenFailure::kSharingViolation || attempt == kTrampoOpenAttempts) return false;
+    const FsResult opened = files_.OpenSharingReads(path.c_str(), file->out());
+    if (opened == FsResult::kOk) return true;
+    if (opened != FsResult::kSharingViolation || attempt == kTrampoOpenAttempts) return false;
     if (StopRequested()) return false;
   }
 }
@@ -449,27 +453,23 @@ bool ExtractionWorker::OpenAgainstChange(const PathText& path) {
 void ExtractionWorker::Rollback() {
   SetStatus("Rollback the updated file...");
   host_.RepaintDialog();
-  CloseOpenFile();
   if (!tableRead_) return;
   for (uint32_t k = current_ + 1; k-- > 0;) {
     SetPosition(static_cast<int>(platform::QuotientTimes(static_cast<double>(k), static_cast<double>(count_), 100.0)));
     PayloadEntry entry = EntryAt(k);
     // Only names that were safe to create are safe to delete.
-    if (!UnpackedPath(entry, &targetPath_)) {
-      targetPath_.clear();
-      continue;
-    }
-    RemoveOwn(targetPath_);
+    PathText unpacked;
+    if (UnpackedPath(entry, &unpacked)) RemoveOwn(unpacked);
   }
 }
 
 void ExtractionWorker::CleanUp() {
-  CloseOpenFile();
   entryTable_.Release();
-  archive_.Release();
-  // Whatever the slots still name is what this stop or failure takes back.
-  if (!writtenPath_.empty()) RemoveOwn(writtenPath_);
-  if (!targetPath_.empty()) RemoveOwn(targetPath_);
+  archiveData_.Release();
+  // What no stage kept is what this stop or failure takes back.
+  for (OwnedFile* owned : {&packed_, &entry_, &archive_}) {
+    if (!owned->path().empty()) RemoveOwn(owned->path());
+  }
   SetProgress(0, "");
   SetStatus("");
   host_.RepaintDialog();

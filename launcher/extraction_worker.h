@@ -3,7 +3,9 @@
 // the temporary directory with its stored times, copies the files into
 // ExtractPath and hands over to trampo.exe there. Failure or a stop request
 // during unpacking or copying rolls back the unpacked files; every path ends
-// in one clean-up that resets the dialog and asks it to close.
+// in one clean-up that deletes the files no stage kept, resets the dialog and
+// asks it to close. Every open file is a stage's ScopedFile, closed when the
+// stage's scope ends.
 // The worker makes no allocation but through the host's Memory, and each may
 // fail: a refused block is a failure like any other (setup has no
 // exceptions).
@@ -40,6 +42,38 @@ class ExtractionWorker {
  private:
   enum class Outcome { kContinue, kCleanUp, kRollback };
 
+  // An open file, closed when the scope that holds it ends.
+  class ScopedFile {
+   public:
+    explicit ScopedFile(platform::FileAccess& files) : files_(files) {}
+    ~ScopedFile() { Close(); }
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+    FileHandle* out() { return &handle_; }  // for the call that opens it
+    FileHandle get() const { return handle_; }
+    void Close() {
+      if (handle_ != kNoFile) files_.Close(handle_);
+      handle_ = kNoFile;
+    }
+
+   private:
+    platform::FileAccess& files_;
+    FileHandle handle_ = kNoFile;
+  };
+
+  // A file of this run's, named in place: the clean-up deletes it (when this
+  // run created it: see RemoveOwn) unless a stage keeps it.
+  class OwnedFile {
+   public:
+    PathText& path() { return path_; }
+    const PathText& path() const { return path_; }
+    // From here on the file stays, whatever happens.
+    void Keep() { path_.clear(); }
+
+   private:
+    PathText path_;
+  };
+
   // The stages, in order; each goes on only with kContinue.
   Outcome RunStages();
   Outcome PreparePayload();
@@ -49,11 +83,11 @@ class ExtractionWorker {
   Outcome Finish();
   void HandOver();
   // Whether the file at `program` holds exactly the payload's trampo.exe,
-  // read through openFile_, which stays open to keep it so.
-  bool HoldsPayloadTrampo(const PathText& program);
-  // Opens the file for reading into openFile_, waiting out a brief hold of
+  // read through *held, which stays open to keep it so.
+  bool HoldsPayloadTrampo(const PathText& program, ScopedFile* held);
+  // Opens the file for reading into *file, waiting out a brief hold of
   // another program's; false when it cannot be opened or a stop was seen.
-  bool OpenAgainstChange(const PathText& path);
+  bool OpenAgainstChange(const PathText& path, ScopedFile* file);
   void Rollback();
   void CleanUp();
   // Remembers `path` as this run's before its file is made, so that no file
@@ -62,15 +96,14 @@ class ExtractionWorker {
   // came of it.
   bool Claim(const PathText& path, bool* known);
   void Unclaim(const PathText& path, bool known);
-  // Creates a file for writing into openFile_ and remembers it as this run's;
+  // Creates a file for writing into *file and remembers it as this run's;
   // false, with nothing created, when it cannot be both.
-  bool CreateOwn(const PathText& path);
+  bool CreateOwn(const PathText& path, ScopedFile* file);
   // Deletes the file only when this run created it: a file of the user's
   // that blocked a create is never touched.
   void RemoveOwn(const PathText& path);
 
   bool StopRequested();
-  void CloseOpenFile();
   void SetPosition(int position);
   void SetProgress(int position, const char* percent);
   void SetStatus(const char* text);
@@ -105,25 +138,19 @@ class ExtractionWorker {
   };
 
   WorkerHost& host_;
-  LauncherFiles& files_;
+  platform::FileAccess& files_;
   Memory& memory_;
   const platform::LeadBytes lead_;
   std::string_view extractPath_;
   uint64_t archiveLimit_;
   PathText tempDirectory_;
-  // The two files the clean-up deletes when this run created them. Each slot
-  // names the newest file of its kind that a stop or a failure must take
-  // back, and is cleared once every file is to stay:
-  //   writtenPath_: the packed temp file, then the entry being unpacked
-  //                 (while copying, the copy's source);
-  //   targetPath_:  the archive temp file, then the copy's target, then the
-  //                 file the rollback deletes.
-  // So a stop after the last entry has been unpacked deletes that entry.
-  PathText writtenPath_;
-  PathText targetPath_;
+  // The files the clean-up deletes unless a stage keeps them, in the order
+  // it deletes them: each stage says which of them it keeps.
+  OwnedFile packed_;   // the payload as stored
+  OwnedFile entry_;    // the entry being unpacked
+  OwnedFile archive_;  // the payload inflated
   PathText comparable_;  // scratch for Claim, Unclaim and RemoveOwn
-  FileHandle openFile_;
-  ZeroedBlock archive_;
+  ZeroedBlock archiveData_;
   ZeroedBlock entryTable_;
   bool tableRead_;
   uint32_t count_;

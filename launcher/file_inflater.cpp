@@ -15,7 +15,7 @@ void Free(voidpf memory, voidpf block) { static_cast<Memory*>(memory)->Free(bloc
 
 }  // namespace
 
-FileInflater::FileInflater(LauncherFiles& files, uint64_t outputLimit, Memory& memory)
+FileInflater::FileInflater(platform::FileAccess& files, uint64_t outputLimit, Memory& memory)
     : input_(kNoFile),
       output_(kNoFile),
       inputLength_(0),
@@ -67,7 +67,7 @@ uint32_t FileInflater::FlushOutput() {
 }
 
 void FileInflater::WriteBatch() {
-  if (batchSize_ != 0 && files_.Write(output_, batch_, batchSize_) != batchSize_) lastResult_ = kWriteFailed;
+  if (batchSize_ != 0 && files_.WriteOn(output_, batch_, batchSize_) != FsResult::kOk) lastResult_ = kWriteFailed;
   batchSize_ = 0;
 }
 
@@ -86,8 +86,8 @@ int FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
   stream_.next_out = outputBuffer_;
   stream_.avail_out = kBufferSize;
 
-  input_ = files_.OpenForRead(inputPath, nullptr);
-  output_ = input_ != kNoFile ? files_.CreateForWrite(outputPath) : kNoFile;
+  if (files_.OpenSharingReads(inputPath, &input_) == FsResult::kOk)
+    files_.CreateSharingWrites(outputPath, &output_);
   createdOutput_ = output_ != kNoFile;
   if (input_ == kNoFile || output_ == kNoFile) {
     OnStatus("Zlib Error");
@@ -96,7 +96,7 @@ int FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
     return kWriteFailed;
   }
   uint64_t length = 0;
-  files_.FileSize(input_, &length);
+  files_.SizeOf(input_, &length);
   inputLength_ = length > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(length);
 
   int init = inflateInit(&stream_);
@@ -105,10 +105,11 @@ int FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
   } else {
     while (!abortRequested_) {
       if (stream_.avail_in == 0) {
-        uint32_t got = files_.Read(input_, inputBuffer_, kBufferSize);
+        size_t got = 0;
+        files_.ReadOn(input_, inputBuffer_, kBufferSize, &got);
         if (got == 0) break;
         stream_.next_in = inputBuffer_;
-        stream_.avail_in = got;
+        stream_.avail_in = static_cast<uInt>(got);
       }
       int result = inflate(&stream_, Z_NO_FLUSH);
       // setup has no preset dictionary: a stream that asks for one is damaged.

@@ -6,10 +6,14 @@
 
 #include <zlib.h>
 
-#include "launcher_files.h"
+#include "platform/file_system.h"
 #include "zeroed_block.h"
 
 namespace launcher {
+
+using platform::FileHandle;
+using platform::FsResult;
+using platform::kNoFile;
 
 class FileInflater {
  public:
@@ -24,7 +28,7 @@ class FileInflater {
 
   // Output past `outputLimit` bytes fails the inflation as a damaged stream.
   // zlib's state comes from `memory`; a refusal fails the inflation.
-  explicit FileInflater(LauncherFiles& files, uint64_t outputLimit = kLargestOutput,
+  explicit FileInflater(platform::FileAccess& files, uint64_t outputLimit = kLargestOutput,
                         Memory& memory = theSystemMemory);
   virtual ~FileInflater();
 
@@ -69,7 +73,7 @@ class FileInflater {
   unsigned char outputBuffer_[kBufferSize];
   uint32_t batchSize_;
   unsigned char batch_[kWriteBatchSize];
-  LauncherFiles& files_;
+  platform::FileAccess& files_;
   Memory& memory_;
 };
 

@@ -7,12 +7,16 @@
 
 #include <cstdint>
 
-#include "launcher_files.h"
 #include "path_text.h"
+#include "platform/file_system.h"
 #include "zeroed_block.h"
 #include "platform/text.h"
 
 namespace launcher {
+
+using platform::FileHandle;
+using platform::FsResult;
+using platform::kNoFile;
 
 class WorkerHost {
  public:
@@ -46,7 +50,7 @@ class WorkerHost {
   // One line on standard output (no line end in `line`).
   virtual void Diagnostic(const char* line) = 0;
 
-  virtual LauncherFiles& files() = 0;
+  virtual platform::FileAccess& files() = 0;
   // Where every block of the worker's, and of its zlib stream, comes from.
   virtual Memory& memory() = 0;
 };

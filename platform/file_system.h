@@ -63,12 +63,64 @@ enum class OpenMode {
            // may read it meanwhile, but it cannot be deleted while open
 };
 
+// A file opened through FileAccess, closed by FileAccess::Close; kNoFile is none.
+using FileHandle = void*;
+inline constexpr FileHandle kNoFile = nullptr;
+
+// A file's times as the platform stores them: 100-nanosecond intervals since 1601.
+struct FileTimes {
+  std::uint64_t creation = 0;
+  std::uint64_t lastAccess = 0;
+  std::uint64_t lastWrite = 0;
+};
+
+// The file calls that allocate nothing: C-string paths (ANSI, at most 259
+// characters) and handles the caller closes; a handle is set only on
+// success. setup's worker, which may
+// allocate only through its own Memory, takes these alone; FileSystem adds
+// the rest. Windows semantics, single thread, nothing throws.
+class FileAccess {
+ public:
+  virtual ~FileAccess() = default;
+
+  // Creates the file anew (an existing one is replaced) for writing, sharing
+  // writes only, normal attributes. Refused (kAccessDenied) over a read-only,
+  // hidden or system file: Windows will not replace one with a plain file.
+  // kSharingViolation while another handle does not share writing.
+  virtual FsResult CreateSharingWrites(const char* path, FileHandle* file) = 0;
+  // Opens an existing file for reading, sharing reads only: while it is open
+  // nobody can write, replace or delete it, but others can read it (and so
+  // start it). kSharingViolation while someone writes it or otherwise holds
+  // it against readers, which may soon go away; other failures say so.
+  virtual FsResult OpenSharingReads(const char* path, FileHandle* file) = 0;
+  virtual FsResult SizeOf(FileHandle file, std::uint64_t* size) = 0;
+  // Reads up to `size` bytes on from where the last read ended; *read says
+  // how many came (fewer only at the end of the file or on a failure).
+  virtual FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) = 0;
+  // Writes all of `data` on from where the last write ended; on a full disk
+  // what fitted is written and kDiskFull comes back.
+  virtual FsResult WriteOn(FileHandle file, const void* data, std::size_t size) = 0;
+  virtual FsResult SetTimes(FileHandle file, const FileTimes& times) = 0;
+  virtual void Close(FileHandle file) = 0;
+  // Deletes a file: refused for a read-only one (kAccessDenied) and for one
+  // that is open (kSharingViolation); hidden and system files go like any other.
+  virtual FsResult Erase(const char* path) = 0;
+  // Copies `from` onto `to`, replacing an existing `to`. Refused when both
+  // name the same file (kSharingViolation), when `to` is read-only, hidden or
+  // system (kAccessDenied) or open (kSharingViolation).
+  virtual FsResult CopyOnto(const char* from, const char* to) = 0;
+  // Whether both paths reach one existing directory, told by the file
+  // system's own identity of it, not by spelling: a short (8.3) and a long
+  // name, a drive letter mapped onto it, a "." or ".." segment all reach the
+  // same one. False when either cannot be opened.
+  virtual bool SameDirectory(const char* first, const char* second) = 0;
+};
+
 // Files and directories with Windows semantics: paths are ANSI texts with "\"
 // separators and a drive ("C:\dir\file"), names compare case-insensitively.
 // Single thread. No operation throws; failures come back as FsResult.
-class FileSystem {
+class FileSystem : public FileAccess {
  public:
-  virtual ~FileSystem() = default;
 
   // The path's attribute bits, or std::nullopt when nothing exists there.
   virtual std::optional<std::uint32_t> Attributes(const std::string& path) = 0;

@@ -167,6 +167,27 @@ class TimedFiles : public platform::FileSystem {
     return real_.List(directory, entries);
   }
   std::optional<std::string> ShortName(const std::string& path) override { return real_.ShortName(path); }
+  // The handle calls are setup's; the wizard's copy makes none.
+  platform::FsResult CreateSharingWrites(const char* path, platform::FileHandle* file) override {
+    return real_.CreateSharingWrites(path, file);
+  }
+  platform::FsResult OpenSharingReads(const char* path, platform::FileHandle* file) override {
+    return real_.OpenSharingReads(path, file);
+  }
+  platform::FsResult SizeOf(platform::FileHandle file, std::uint64_t* size) override { return real_.SizeOf(file, size); }
+  platform::FsResult ReadOn(platform::FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
+    return real_.ReadOn(file, buffer, size, read);
+  }
+  platform::FsResult WriteOn(platform::FileHandle file, const void* data, std::size_t size) override {
+    return real_.WriteOn(file, data, size);
+  }
+  platform::FsResult SetTimes(platform::FileHandle file, const platform::FileTimes& times) override {
+    return real_.SetTimes(file, times);
+  }
+  void Close(platform::FileHandle file) override { real_.Close(file); }
+  platform::FsResult Erase(const char* path) override { return real_.Erase(path); }
+  platform::FsResult CopyOnto(const char* from, const char* to) override { return real_.CopyOnto(from, to); }
+  bool SameDirectory(const char* first, const char* second) override { return real_.SameDirectory(first, second); }
 
  private:
   platform::win32::FileSystem real_;

@@ -2,7 +2,31 @@
 
 #include <cstdlib>
 
+#include "launcher/payload_archive.h"
+
 namespace launcher::fake {
+
+std::string Key(std::string_view path, const platform::LeadBytes& lead) { return ComparablePath(path, lead); }
+
+std::vector<unsigned char> ContentOf(platform::fake::FileSystem& files, const std::string& path) {
+  std::string content;
+  files.ReadAll(path, &content);
+  return std::vector<unsigned char>(content.begin(), content.end());
+}
+
+void PutContent(platform::fake::FileSystem& files, const std::string& path, const std::vector<unsigned char>& data) {
+  files.PutFile(path, std::string(data.begin(), data.end()));
+}
+
+std::vector<std::string> NamesUnder(platform::fake::FileSystem& files, const std::string& directory) {
+  std::vector<platform::DirectoryEntry> entries;
+  std::vector<std::string> names;
+  if (files.List(directory, &entries) != platform::FsResult::kOk) return names;
+  for (const platform::DirectoryEntry& e : entries) {
+    if (!(e.attributes & platform::kAttrDirectory)) names.push_back(Key(e.name, files.leadBytes()));
+  }
+  return names;
+}
 
 void* CountingMemory::Allocate(size_t size) {
   if (++allocations == refuse) return nullptr;
@@ -32,7 +56,7 @@ bool WorkerHost::WaitForStop(uint32_t milliseconds) {
 }
 
 bool WorkerHost::TemporaryDirectory(PathText* directory) {
-  fakeFiles.AddDirectory(tempDir);
+  fakeFiles.MakeDirectories(tempDir);
   return directory->Assign(tempDir) && tempAvailable;
 }
 

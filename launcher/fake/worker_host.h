@@ -6,10 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "launcher/fake/launcher_files.h"
 #include "launcher/worker_host.h"
+#include "platform/fake/file_system.h"
 
 namespace launcher::fake {
+
+// What tests look at in the platform's in-memory files: a path's key (upper
+// case, a doubled separator once, as the worker compares paths), a file's
+// content (empty when there is none), and the keys of the files directly
+// inside `directory` (which ends with a separator).
+std::string Key(std::string_view path, const platform::LeadBytes& lead = {});
+std::vector<unsigned char> ContentOf(platform::fake::FileSystem& files, const std::string& path);
+void PutContent(platform::fake::FileSystem& files, const std::string& path, const std::vector<unsigned char>& data);
+std::vector<std::string> NamesUnder(platform::fake::FileSystem& files, const std::string& directory);
 
 // The C runtime's heap, counted, refusing the one allocation a test names.
 class CountingMemory : public Memory {
@@ -25,7 +34,7 @@ class CountingMemory : public Memory {
 // and act as another program would meanwhile.
 class WorkerHost : public launcher::WorkerHost {
  public:
-  fake::LauncherFiles fakeFiles;
+  platform::fake::FileSystem fakeFiles;
   std::string tempDir = "C:\\Users\\u\\AppData\\Local\\Temp\\";
   bool tempAvailable = true;
   std::vector<uint32_t> ticks = {0x00012345u, 0x00012346u};
@@ -64,11 +73,11 @@ class WorkerHost : public launcher::WorkerHost {
   bool LoadPayload(const unsigned char** data, uint32_t* size) override;
   bool OwnPath(PathText* path) override;
   // One code page for the host and its files: 1252 unless the test says otherwise.
-  void SetCodePage(unsigned codePage) { fakeFiles.leadBytes = platform::LeadBytes::OfCodePage(codePage); }
-  platform::LeadBytes AnsiLeadBytes() override { return fakeFiles.leadBytes; }
+  void SetCodePage(unsigned codePage) { fakeFiles.SetCodePage(codePage); }
+  platform::LeadBytes AnsiLeadBytes() override { return fakeFiles.leadBytes(); }
   void ShellOpen(const char* file, const char* parameters) override;
   void Diagnostic(const char* line) override { diagnostics.push_back(line); }
-  launcher::LauncherFiles& files() override { return fakeFiles; }
+  platform::FileAccess& files() override { return fakeFiles; }
   Memory& memory() override { return countingMemory; }
   CountingMemory countingMemory;
 };

@@ -96,7 +96,7 @@ void WorkerHost::ShellOpen(const char* file, const char* parameters) {
 
 void WorkerHost::Diagnostic(const char* line) { WriteDiagnosticLine(line); }
 
-launcher::LauncherFiles& WorkerHost::files() { return files_; }
+platform::FileAccess& WorkerHost::files() { return files_; }
 
 Memory& WorkerHost::memory() { return theSystemMemory; }
 

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "launcher/win32/launcher_files.h"
 #include "launcher/worker_host.h"
+#include "platform/win32/file_system.h"
 
 namespace launcher::win32 {
 
@@ -30,7 +30,7 @@ class WorkerHost : public launcher::WorkerHost {
   platform::LeadBytes AnsiLeadBytes() override;
   void ShellOpen(const char* file, const char* parameters) override;
   void Diagnostic(const char* line) override;
-  launcher::LauncherFiles& files() override;
+  platform::FileAccess& files() override;
   Memory& memory() override;
 
  private:
@@ -44,7 +44,7 @@ class WorkerHost : public launcher::WorkerHost {
   HWND dialog_;
   HINSTANCE instance_;
   HANDLE stopEvent_;
-  LauncherFiles files_;
+  platform::win32::FileAccess files_;
   // The controls, looked up once: the template's, which outlive the worker.
   // Each send to the dialog thread is costly (a round trip through the
   // window manager), and with thousands of files most updates would repeat

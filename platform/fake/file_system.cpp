@@ -14,7 +14,23 @@ std::string FileSystem::Normalize(const std::string& path) const {
     if (p[i] == '/') p[i] = '\\';
   // A path from the root of the current drive.
   if (!p.empty() && p[0] == '\\') p = "C:" + p;
-  return TrimTrailing(p, "\\", lead_, 2);
+  // "." and ".." segments and doubled separators go, as Windows takes them
+  // out of every path; ".." never leads above the drive.
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = FindCharacter(p, '\\', lead_, start);
+    std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part == "..") {
+      if (parts.size() > 1) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  std::string normalized;
+  for (const std::string& part : parts) normalized += (normalized.empty() ? "" : "\\") + part;
+  return normalized;
 }
 
 std::string FileSystem::UpperKey(const std::string& canonical) const { return UpperSingleByte(canonical, lead_); }
@@ -26,11 +42,17 @@ std::string FileSystem::Canonical(const std::string& path, bool followLast) {
     bool replaced = false;
     for (std::size_t end = FindCharacter(p, '\\', lead_); ; end = FindCharacter(p, '\\', lead_, end + 1)) {
       const bool last = end == std::string::npos;
-      if (last && !followLast) break;
-      const std::string prefix = last ? p : p.substr(0, end);
-      auto it = nodes_.find(UpperKey(prefix));
-      if (it != nodes_.end() && !it->second.linkTarget.empty()) {
-        p = it->second.linkTarget + (last ? "" : p.substr(end));
+      const std::string key = UpperKey(last ? p : p.substr(0, end));
+      // An alias is the directory's own name: followed at the last level too.
+      const std::string* target = nullptr;
+      if (auto alias = aliases_.find(key); alias != aliases_.end()) {
+        target = &alias->second;
+      } else if (!last || followLast) {
+        auto it = nodes_.find(key);
+        if (it != nodes_.end() && !it->second.linkTarget.empty()) target = &it->second.linkTarget;
+      }
+      if (target) {
+        p = *target + (last ? "" : p.substr(end));
         replaced = true;
         break;
       }
@@ -73,6 +95,10 @@ void FileSystem::MakeLink(const std::string& link, const std::string& target) {
   const std::string p = Canonical(link);
   MakeDirectories(Parent(p));
   nodes_[UpperKey(p)] = Node{p, true, kAttrDirectory | kAttrReparsePoint, {}, Canonical(target, true)};
+}
+
+void FileSystem::AddAlias(const std::string& alias, const std::string& directory) {
+  aliases_[UpperKey(Normalize(alias))] = Canonical(directory, true);
 }
 
 void FileSystem::DenyWrites(const std::string& directory) { denyWrites_.insert(Key(directory)); }
@@ -169,17 +195,33 @@ FsResult FileSystem::ReadAll(const std::string& path, std::string* data) {
 // and fails cleanly should the node go.
 class FileSystem::File : public OpenFile {
  public:
-  // A writer refuses other writers; so does a read-only hold.
-  File(FileSystem& fs, std::string key, bool writable, bool refusesWriters)
-      : fs_(fs), key_(std::move(key)), writable_(writable), refusesWriters_(refusesWriters) {
+  // `access` and `share` as Win32 takes them; one that does not share
+  // writing refuses other writers.
+  File(FileSystem& fs, std::string key, int access, int share)
+      : fs_(fs),
+        key_(std::move(key)),
+        writable_((access & kWrite) != 0),
+        refusesWriters_(!(share & kShareWrite)),
+        access_(access),
+        share_(share) {
     ++fs_.openCount_[key_];
     if (refusesWriters_) ++fs_.writers_[key_];
+    fs_.opens_.push_back(this);
   }
-  File(FileSystem& fs, std::string key, bool writable) : File(fs, std::move(key), writable, writable) {}
+  // A writer shares reading only; a reader shares both.
+  File(FileSystem& fs, std::string key, bool writable)
+      : File(fs, std::move(key), writable ? kRead | kWrite : kRead, writable ? kShareRead : kShareRead | kShareWrite) {}
   ~File() override {
     if (--fs_.openCount_[key_] == 0) fs_.openCount_.erase(key_);
     if (refusesWriters_ && --fs_.writers_[key_] == 0) fs_.writers_.erase(key_);
+    fs_.opens_.erase(std::find(fs_.opens_.begin(), fs_.opens_.end(), this));
   }
+
+  const std::string& key() const { return key_; }
+  int access() const { return access_; }
+  int share() const { return share_; }
+  // Where a FileAccess handle's next read or write goes.
+  std::uint64_t cursor = 0;
 
   FsResult ReadAt(std::uint64_t position, char* buffer, std::size_t size, std::size_t* read) override {
     *read = 0;
@@ -235,6 +277,8 @@ class FileSystem::File : public OpenFile {
   std::string key_;
   bool writable_;
   bool refusesWriters_;
+  int access_;
+  int share_;
 };
 
 FsResult FileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<OpenFile>* file) {
@@ -259,7 +303,8 @@ FsResult FileSystem::Open(const std::string& path, OpenMode mode, std::unique_pt
 FsResult FileSystem::WriteAllAndHold(const std::string& path, std::string_view data,
                                     std::unique_ptr<OpenFile>* held) {
   if (FsResult r = WriteAll(path, data); r != FsResult::kOk) return r;
-  *held = std::make_unique<File>(*this, Key(path), false, true);
+  // The hold reads and shares reading only.
+  *held = std::make_unique<File>(*this, Key(path), kRead, kShareRead);
   return FsResult::kOk;
 }
 
@@ -359,6 +404,123 @@ std::optional<std::string> FileSystem::ShortName(const std::string& path) {
   auto it = shortNames_.find(Key(path));
   if (it != shortNames_.end()) return it->second;
   return n->path.substr(LastSeparator(n->path, lead_) + 1);
+}
+
+// Windows' share check: each side must share what the other one does.
+bool FileSystem::MayOpen(const std::string& key, int access, int share) const {
+  if (locked_.count(key)) return false;
+  for (const File* other : opens_) {
+    if (other->key() != key) continue;
+    if ((access & kRead) && !(other->share() & kShareRead)) return false;
+    if ((access & kWrite) && !(other->share() & kShareWrite)) return false;
+    if ((other->access() & kRead) && !(share & kShareRead)) return false;
+    if ((other->access() & kWrite) && !(share & kShareWrite)) return false;
+  }
+  return true;
+}
+
+int FileSystem::OpenFiles() const { return static_cast<int>(opens_.size()); }
+
+FileTimes FileSystem::TimesOf(const std::string& path) {
+  Node* n = Find(path);
+  return n ? n->times : FileTimes{};
+}
+
+FsResult FileSystem::CreateSharingWrites(const char* path, FileHandle* file) {
+  const std::string p = Canonical(path);
+  if (Node* n = Find(p)) {
+    // Windows will not replace a read-only, hidden or system file with a plain one.
+    if (n->directory || (n->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem))) return FsResult::kAccessDenied;
+    if (!MayOpen(UpperKey(p), kWrite, kShareWrite)) return FsResult::kSharingViolation;
+    Resize(n->data.size(), 0);
+    *n = Node{n->path, false, kAttrArchive, {}, {}};
+  } else {
+    if (FsResult r = CheckParent(p); r != FsResult::kOk) return r;
+    nodes_[UpperKey(p)] = Node{p, false, kAttrArchive, {}, {}};
+  }
+  changed_.push_back(p);
+  *file = new File(*this, UpperKey(p), kWrite, kShareWrite);
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::OpenSharingReads(const char* path, FileHandle* file) {
+  const std::string p = Canonical(path);
+  Node* n = Find(p);
+  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (n->directory) return FsResult::kAccessDenied;
+  const std::string key = UpperKey(p);
+  auto refused = refusedReads_.find(key);
+  if (refused != refusedReads_.end() && refused->second > 0) {
+    --refused->second;
+    return FsResult::kSharingViolation;
+  }
+  if (!MayOpen(key, kRead, kShareRead)) return FsResult::kSharingViolation;
+  *file = new File(*this, key, kRead, kShareRead);
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::SizeOf(FileHandle file, std::uint64_t* size) { return static_cast<File*>(file)->Length(size); }
+
+FsResult FileSystem::ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) {
+  File& f = *static_cast<File*>(file);
+  *read = 0;
+  if (!(f.access() & kRead)) return FsResult::kAccessDenied;
+  const FsResult r = f.ReadAt(f.cursor, static_cast<char*>(buffer), size, read);
+  f.cursor += *read;
+  return r;
+}
+
+FsResult FileSystem::WriteOn(FileHandle file, const void* data, std::size_t size) {
+  File& f = *static_cast<File*>(file);
+  if (!(f.access() & kWrite)) return FsResult::kAccessDenied;
+  Node* n = Find(f.key());
+  if (!n || n->directory) return FsResult::kFailed;
+  // What fits goes to the disk, as the platform's pieces would.
+  const std::uint64_t end = f.cursor + size;
+  const std::uint64_t growth = end > n->data.size() ? end - n->data.size() : 0;
+  const std::uint64_t room = diskFull ? 0 : freeBytes_ ? *freeBytes_ : growth;
+  const std::size_t fits = growth > room ? size - static_cast<std::size_t>(std::min<std::uint64_t>(growth - room, size))
+                                         : size;
+  if (fits != 0) {
+    const std::size_t fitEnd = static_cast<std::size_t>(f.cursor) + fits;
+    if (fitEnd > n->data.size()) {
+      Resize(n->data.size(), fitEnd);
+      n->data.resize(fitEnd, '\0');
+    }
+    std::copy_n(static_cast<const char*>(data), fits, n->data.begin() + static_cast<std::ptrdiff_t>(f.cursor));
+    f.cursor += fits;
+  }
+  return fits == size ? FsResult::kOk : FsResult::kDiskFull;
+}
+
+FsResult FileSystem::SetTimes(FileHandle file, const FileTimes& times) {
+  File& f = *static_cast<File*>(file);
+  Node* n = Find(f.key());
+  if (!n || !(f.access() & kWrite)) return FsResult::kAccessDenied;
+  n->times = times;
+  return FsResult::kOk;
+}
+
+void FileSystem::Close(FileHandle file) { delete static_cast<File*>(file); }
+
+FsResult FileSystem::Erase(const char* path) { return EraseFile(path); }
+
+FsResult FileSystem::CopyOnto(const char* from, const char* to) {
+  const std::string source = Canonical(from), target = Canonical(to);
+  // The platform's copy reads the source sharing both, and replaces the
+  // target as a create does.
+  if (Find(source) && !MayOpen(UpperKey(source), kRead, kShareRead | kShareWrite)) return FsResult::kSharingViolation;
+  if (Node* t = Find(target); t && UpperKey(source) != UpperKey(target) &&
+                              (t->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem))) {
+    return FsResult::kAccessDenied;
+  }
+  return CopyWholeFile(source, target);
+}
+
+bool FileSystem::SameDirectory(const char* first, const char* second) {
+  const std::string a = UpperKey(Canonical(first, true));
+  Node* n = Find(a);
+  return n && n->directory && !n->deletePending && a == UpperKey(Canonical(second, true));
 }
 
 }  // namespace platform::fake

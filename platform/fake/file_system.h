@@ -53,6 +53,22 @@ class FileSystem : public platform::FileSystem {
   // From now on only `bytes` more bytes fit on the disk: growing a file
   // beyond that fails as on a full disk; deleting or shrinking gives room back.
   void FillDiskAfter(std::uint64_t bytes) { freeBytes_ = bytes; }
+  // Another program's brief holds of the existing `file` (a scanner's): the
+  // next `times` OpenSharingReads of it fail as sharing violations.
+  void RefuseReads(const std::string& file, int times) { refusedReads_[Key(file)] = times; }
+  int ReadRefusalsLeft(const std::string& file) { return refusedReads_[Key(file)]; }
+  // Another name for the existing directory `directory`, as a short (8.3)
+  // name or a drive letter mapped onto it (subst, a network drive) gives:
+  // every path through `alias` reaches `directory`. Unlike a link it is no
+  // entry of any directory.
+  void AddAlias(const std::string& alias, const std::string& directory);
+
+  // How many files are open, by FileAccess handles and OpenFile objects.
+  int OpenFiles() const;
+  bool IsOpen(const std::string& path) { return openCount_.count(Key(path)) != 0; }
+  // The times a file was given by SetTimes (zeros until then).
+  FileTimes TimesOf(const std::string& path);
+  const LeadBytes& leadBytes() const { return lead_; }
 
   // Every path that a write, an open for writing, an attribute change, a
   // creation or a deletion changed, in order, links resolved; the set-up
@@ -75,6 +91,17 @@ class FileSystem : public platform::FileSystem {
   FsResult List(const std::string& directory, std::vector<DirectoryEntry>* entries) override;
   std::optional<std::string> ShortName(const std::string& path) override;
 
+  FsResult CreateSharingWrites(const char* path, FileHandle* file) override;
+  FsResult OpenSharingReads(const char* path, FileHandle* file) override;
+  FsResult SizeOf(FileHandle file, std::uint64_t* size) override;
+  FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) override;
+  FsResult WriteOn(FileHandle file, const void* data, std::size_t size) override;
+  FsResult SetTimes(FileHandle file, const FileTimes& times) override;
+  void Close(FileHandle file) override;
+  FsResult Erase(const char* path) override;
+  FsResult CopyOnto(const char* from, const char* to) override;
+  bool SameDirectory(const char* first, const char* second) override;
+
   // Short names the test gives to paths (none by default, as for a name that
   // already fits 8.3).
   void SetShortName(const std::string& path, const std::string& shortName);
@@ -88,7 +115,13 @@ class FileSystem : public platform::FileSystem {
     std::string data;
     std::string linkTarget;  // for a directory link
     bool deletePending = false;  // removed while held: gone once released
+    FileTimes times{};
   };
+  // Access and share bits, as Win32 combines them.
+  static constexpr int kRead = 1, kWrite = 2;
+  static constexpr int kShareRead = 1, kShareWrite = 2;
+  // Whether an open for `access`, sharing `share`, gets past every open file of `key`.
+  bool MayOpen(const std::string& key, int access, int share) const;
   // Absolute, "\"-separated, without a trailing "\" (a root is "C:").
   std::string Normalize(const std::string& path) const;
   // Normalized, with every link on the way replaced by its target (the last
@@ -110,6 +143,9 @@ class FileSystem : public platform::FileSystem {
   std::map<std::string, int> openCount_;  // by key: files held open by OpenFile objects
   std::map<std::string, int> writers_;    // by key: of those, the ones that refuse other writers
   std::map<std::string, std::uint64_t> readLimits_;  // by key
+  std::map<std::string, int> refusedReads_;          // by key
+  std::vector<const File*> opens_;                   // every open file
+  std::map<std::string, std::string> aliases_;       // upper-cased alias to canonical directory
   std::optional<std::uint64_t> freeBytes_;
   std::vector<std::string> changed_;
   // Whether a file may go from `from` to `to` bytes; books the difference

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 
 #include "platform/text.h"
 #include "platform/win32/ansi_code_page.h"
@@ -55,15 +54,10 @@ class OpenWin32File : public OpenFile {
   FsResult WriteAt(std::uint64_t position, std::string_view data) override {
     if (!MoveTo(position)) return LastFsResult();
     std::size_t done = 0;
-    while (done < data.size()) {
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
-      DWORD written = 0;
-      if (!WriteFile(h_.get(), data.data() + done, chunk, &written, nullptr)) return Failed();
-      at_ += written;
-      if (written == 0) return FsResult::kDiskFull;
-      done += written;
-    }
-    return FsResult::kOk;
+    const FsResult r = WriteWhole(h_.get(), data.data(), data.size(), &done);
+    at_ += done;
+    if (r != FsResult::kOk) atKnown_ = false;
+    return r;
   }
 
   FsResult Length(std::uint64_t* length) override {
@@ -150,23 +144,12 @@ namespace {
 
 // Creates `path` anew with `data`; the handle stays open, sharing reading only.
 FsResult CreateAnew(const std::string& path, std::string_view data, HANDLE* out) {
-  // Windows refuses to create a plain file over a read-only, hidden or system
-  // one; Wine, run as root, does not: answer as Windows does.
-  const DWORD existing = GetFileAttributesA(path.c_str());
-  if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY) &&
-      (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-    return FsResult::kAccessDenied;
+  if (RefusesReplace(path.c_str())) return FsResult::kAccessDenied;
   Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return LastFsResult();
   std::size_t done = 0;
-  while (done < data.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
-    DWORD written = 0;
-    if (!WriteFile(file.get(), data.data() + done, chunk, &written, nullptr)) return LastFsResult();
-    if (written == 0) return FsResult::kDiskFull;
-    done += written;
-  }
+  if (const FsResult r = WriteWhole(file.get(), data.data(), data.size(), &done); r != FsResult::kOk) return r;
   *out = file.release();
   return FsResult::kOk;
 }
@@ -216,9 +199,7 @@ FsResult FileSystem::ReadAll(const std::string& path, std::string* data) {
   }
 }
 
-FsResult FileSystem::EraseFile(const std::string& path) {
-  return DeleteFileA(path.c_str()) ? FsResult::kOk : LastFsResult();
-}
+FsResult FileSystem::EraseFile(const std::string& path) { return access_.Erase(path.c_str()); }
 
 FsResult FileSystem::MakeDirectory(const std::string& path) {
   return CreateDirectoryA(path.c_str(), nullptr) ? FsResult::kOk : LastFsResult();

@@ -36,6 +36,17 @@ class ContractPlatform {
   virtual bool HoldDirectory(const std::string& directory) = 0;
   virtual void ReleaseDirectory(const std::string& directory) = 0;
 
+  // Another drive letter for the existing `directory`, as subst maps one,
+  // given as "X:"; false when none can be mapped here. The mapping goes with
+  // the platform object.
+  virtual bool MapDrive(const std::string& directory, std::string* drive) = 0;
+  // The times the file system stores for the existing file `path`.
+  virtual platform::FileTimes StoredTimes(const std::string& path) = 0;
+  // Windows refuses to create a read-only file anew; Wine run by root does
+  // not, because the host's permission check lets root write. Whether this
+  // platform's FileAccess answers as Windows does all the same.
+  virtual bool EnforcesReadOnlyOnCreate() = 0;
+
   virtual platform::Registry& registry() = 0;
   // A key path that belongs to this test alone under every root; it does not
   // exist yet, and whatever the test leaves below it is removed afterwards.

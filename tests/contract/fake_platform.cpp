@@ -27,6 +27,13 @@ class FakePlatform : public ContractPlatform {
     return true;
   }
   void ReleaseDirectory(const std::string& directory) override { files_.ReleaseDirectory(directory); }
+  bool MapDrive(const std::string& directory, std::string* drive) override {
+    *drive = "Q:";
+    files_.AddAlias(*drive, directory);
+    return true;
+  }
+  platform::FileTimes StoredTimes(const std::string& path) override { return files_.TimesOf(path); }
+  bool EnforcesReadOnlyOnCreate() override { return true; }
   platform::Registry& registry() override { return registry_; }
   const std::string& registryScratch() override { return registryScratch_; }
 

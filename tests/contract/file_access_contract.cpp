@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/contract/contract_platform.h"
 
 namespace {
@@ -214,6 +216,189 @@ TEST(FileAccessContract, AHeldFileCanOnlyBeRead) {
   EXPECT_EQ(fs.WriteAllAndHold(file, "x", &held), FsResult::kAccessDenied);
   EXPECT_FALSE(held);
   ASSERT_EQ(fs.SetAttributes(file, platform::kAttrNormal), FsResult::kOk);
+}
+
+// The handle calls, as setup's worker makes them.
+using platform::FileHandle;
+using platform::kNoFile;
+using Bytes = std::vector<unsigned char>;
+
+class HandleAccessContract : public ::testing::Test {
+ protected:
+  void SetUp() override { p = MakeContractPlatform(); }
+  platform::FileSystem& files() { return p->files(); }
+  std::string path(const std::string& name) { return p->scratch() + "\\" + name; }
+  bool exists(const std::string& name) { return files().Attributes(path(name)).has_value(); }
+  void mark(const std::string& name, std::uint32_t attributes) {
+    ASSERT_EQ(files().SetAttributes(path(name), attributes), FsResult::kOk) << name;
+  }
+
+  void put(const std::string& name, const Bytes& content) {
+    FileHandle f = kNoFile;
+    ASSERT_EQ(files().CreateSharingWrites(path(name).c_str(), &f), FsResult::kOk) << name;
+    if (!content.empty()) {
+      ASSERT_EQ(files().WriteOn(f, content.data(), content.size()), FsResult::kOk);
+    }
+    files().Close(f);
+  }
+  Bytes get(const std::string& name) {
+    FileHandle f = kNoFile;
+    if (files().OpenSharingReads(path(name).c_str(), &f) != FsResult::kOk) return Bytes{'?'};
+    std::uint64_t size = 0;
+    EXPECT_EQ(files().SizeOf(f, &size), FsResult::kOk);
+    Bytes content(static_cast<size_t>(size) + 10);
+    std::size_t got = 0;
+    EXPECT_EQ(files().ReadOn(f, content.data(), content.size(), &got), FsResult::kOk);
+    EXPECT_EQ(size, got) << "a read past the end returns what is there";
+    files().Close(f);
+    content.resize(got);
+    return content;
+  }
+
+  std::unique_ptr<ContractPlatform> p;
+};
+
+TEST_F(HandleAccessContract, CreateReplacesAndNamesIgnoreCase) {
+  put("a.txt", Bytes(5000, 'a'));
+  put("A.TXT", Bytes{'b', 'c'});
+  EXPECT_EQ((Bytes{'b', 'c'}), get("a.txt")) << "created anew: the old content is gone";
+  put("empty.bin", Bytes());
+  EXPECT_TRUE(get("empty.bin").empty());
+  FileHandle f = kNoFile;
+  EXPECT_EQ(files().OpenSharingReads(path("missing.txt").c_str(), &f), FsResult::kNotFound) << "absent is not held";
+  EXPECT_EQ(files().CreateSharingWrites(path("no such folder\\x.txt").c_str(), &f), FsResult::kPathNotFound);
+}
+
+TEST_F(HandleAccessContract, ReadOnlyFilesCannotBeReplacedOrDeleted) {
+  put("locked.ini", Bytes{'o', 'l', 'd'});
+  mark("locked.ini", platform::kAttrReadOnly);
+  EXPECT_NE(files().Erase(path("locked.ini").c_str()), FsResult::kOk);
+  EXPECT_EQ((Bytes{'o', 'l', 'd'}), get("locked.ini"));
+  if (!p->EnforcesReadOnlyOnCreate()) {
+    GTEST_SKIP() << "this platform lets a read-only file be created anew (Wine run by root)";
+  }
+  FileHandle f = kNoFile;
+  EXPECT_NE(files().CreateSharingWrites(path("locked.ini").c_str(), &f), FsResult::kOk);
+  EXPECT_EQ((Bytes{'o', 'l', 'd'}), get("locked.ini"));
+  put("target.ini", Bytes{'t'});
+  mark("target.ini", platform::kAttrReadOnly);
+  EXPECT_NE(files().CopyOnto(path("locked.ini").c_str(), path("target.ini").c_str()), FsResult::kOk);
+  mark("locked.ini", 0);
+  mark("target.ini", 0);
+}
+
+TEST_F(HandleAccessContract, HiddenAndSystemFilesAreNotReplacedButCanBeDeleted) {
+  struct Case {
+    const char* name;
+    std::uint32_t attributes;
+  } cases[] = {{"hidden.ini", platform::kAttrHidden}, {"system.ini", platform::kAttrSystem}};
+  put("source.ini", Bytes{'n', 'e', 'w'});
+  for (const Case& c : cases) {
+    put(c.name, Bytes{'o', 'l', 'd'});
+    mark(c.name, c.attributes);
+    FileHandle replaced = kNoFile;
+    EXPECT_NE(files().CreateSharingWrites(path(c.name).c_str(), &replaced), FsResult::kOk)
+        << c.name << ": not created anew";
+    if (replaced != kNoFile) files().Close(replaced);
+    EXPECT_NE(files().CopyOnto(path("source.ini").c_str(), path(c.name).c_str()), FsResult::kOk)
+        << c.name << ": not copied onto";
+    EXPECT_EQ((Bytes{'o', 'l', 'd'}), get(c.name)) << c.name;
+    EXPECT_EQ(files().Erase(path(c.name).c_str()), FsResult::kOk) << c.name << ": but deleted like any file";
+    EXPECT_FALSE(exists(c.name)) << c.name;
+  }
+}
+
+TEST_F(HandleAccessContract, FileOpenForReadingCanOnlyBeRead) {
+  put("held.exe", Bytes{'M', 'Z', 1});
+  put("other.exe", Bytes{'M', 'Z', 2});
+  FileHandle held = kNoFile;
+  ASSERT_EQ(files().OpenSharingReads(path("held.exe").c_str(), &held), FsResult::kOk);
+  FileHandle f = kNoFile;
+  EXPECT_NE(files().CreateSharingWrites(path("held.exe").c_str(), &f), FsResult::kOk) << "not written";
+  EXPECT_NE(files().CopyOnto(path("other.exe").c_str(), path("HELD.EXE").c_str()), FsResult::kOk) << "not replaced";
+  EXPECT_NE(files().Erase(path("held.exe").c_str()), FsResult::kOk) << "not deleted";
+  EXPECT_EQ((Bytes{'M', 'Z', 1}), get("held.exe")) << "but read by another open";
+  EXPECT_EQ(files().CopyOnto(path("held.exe").c_str(), path("copy.exe").c_str()), FsResult::kOk) << "and copied from";
+  unsigned char first = 0;
+  std::size_t got = 0;
+  EXPECT_EQ(files().ReadOn(held, &first, 1, &got), FsResult::kOk);
+  EXPECT_EQ(1u, got);
+  EXPECT_EQ('M', first);
+  files().Close(held);
+  EXPECT_EQ(files().Erase(path("held.exe").c_str()), FsResult::kOk) << "closed, it is free again";
+
+  // A file being written is not read behind the writer's back either.
+  FileHandle writing = kNoFile;
+  ASSERT_EQ(files().CreateSharingWrites(path("other.exe").c_str(), &writing), FsResult::kOk);
+  EXPECT_EQ(files().OpenSharingReads(path("other.exe").c_str(), &f), FsResult::kSharingViolation)
+      << "held by another handle";
+  EXPECT_NE(files().Erase(path("other.exe").c_str()), FsResult::kOk);
+  files().Close(writing);
+  FileHandle reopened = kNoFile;
+  EXPECT_EQ(files().OpenSharingReads(path("other.exe").c_str(), &reopened), FsResult::kOk);
+  if (reopened != kNoFile) files().Close(reopened);
+}
+
+TEST_F(HandleAccessContract, EraseAndCopy) {
+  put("one.dat", Bytes{1, 2, 3});
+  put("two.dat", Bytes(100, 9));
+  EXPECT_EQ(files().CopyOnto(path("one.dat").c_str(), path("two.dat").c_str()), FsResult::kOk)
+      << "replaces an existing target";
+  EXPECT_EQ((Bytes{1, 2, 3}), get("two.dat"));
+  EXPECT_NE(files().CopyOnto(path("one.dat").c_str(), path("ONE.dat").c_str()), FsResult::kOk) << "onto itself fails";
+  EXPECT_EQ((Bytes{1, 2, 3}), get("one.dat")) << "and leaves the file alone";
+  EXPECT_NE(files().CopyOnto(path("none.dat").c_str(), path("three.dat").c_str()), FsResult::kOk);
+  EXPECT_EQ(files().Erase(path("one.dat").c_str()), FsResult::kOk);
+  EXPECT_FALSE(exists("one.dat"));
+  EXPECT_NE(files().Erase(path("one.dat").c_str()), FsResult::kOk);
+}
+
+// One directory is the same however it is spelled; a sibling, its parent, a
+// file or a missing directory is not.
+TEST_F(HandleAccessContract, ADirectoryIsKnownByIdentityNotBySpelling) {
+  const std::string dir = path("Folder"), sibling = path("Folder2");
+  ASSERT_EQ(files().MakeDirectory(dir), FsResult::kOk);
+  ASSERT_EQ(files().MakeDirectory(sibling), FsResult::kOk);
+  put("plain.txt", Bytes{'x'});
+  struct Case {
+    std::string first, second;
+    bool same;
+  } cases[] = {
+      {dir, dir, true},
+      {dir, dir + "\\", true},
+      {dir, path("FOLDER"), true},
+      {dir, path(".\\Folder"), true},
+      {dir, dir + "\\.", true},
+      {dir, sibling + "\\..\\Folder", true},
+      {dir, sibling, false},
+      {dir, p->scratch(), false},
+      {dir, path("missing"), false},
+      {path("missing"), path("missing"), false},
+      {path("plain.txt"), path("plain.txt"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.same, files().SameDirectory(c.first.c_str(), c.second.c_str())) << c.first << " / " << c.second;
+    EXPECT_EQ(c.same, files().SameDirectory(c.second.c_str(), c.first.c_str())) << c.second << " / " << c.first;
+  }
+
+  std::string drive;
+  if (!p->MapDrive(p->scratch(), &drive)) GTEST_SKIP() << "no drive letter can be mapped here";
+  EXPECT_TRUE(files().SameDirectory((drive + "\\Folder").c_str(), dir.c_str()));
+  EXPECT_TRUE(files().SameDirectory((drive + "\\").c_str(), p->scratch().c_str()));
+  EXPECT_FALSE(files().SameDirectory((drive + "\\Folder2").c_str(), dir.c_str()));
+  EXPECT_FALSE(files().SameDirectory((drive + "\\").c_str(), dir.c_str()));
+}
+
+TEST_F(HandleAccessContract, StoredTimesReadBack) {
+  const std::uint64_t write = 127290600000000000ull, access = 127290700000000000ull;
+  FileHandle f = kNoFile;
+  ASSERT_EQ(files().CreateSharingWrites(path("timed.txt").c_str(), &f), FsResult::kOk);
+  unsigned char byte = 'x';
+  files().WriteOn(f, &byte, 1);
+  EXPECT_EQ(files().SetTimes(f, {write - 5, access, write}), FsResult::kOk);
+  files().Close(f);
+  EXPECT_EQ(write, p->StoredTimes(path("timed.txt")).lastWrite);
+  EXPECT_EQ(access, p->StoredTimes(path("timed.txt")).lastAccess);
 }
 
 }  // namespace

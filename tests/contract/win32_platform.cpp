@@ -26,6 +26,8 @@ class Win32Platform : public ContractPlatform {
                        std::to_string(counter);
   }
   ~Win32Platform() override {
+    if (!drive_.empty())
+      DefineDosDeviceA(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, drive_.c_str(), driveTarget_.c_str());
     for (const auto& held : heldDirectories_) CloseHandle(held.second);
     for (const auto& name : setVariables_) SetEnvironmentVariableA(name.c_str(), nullptr);
     RemoveTree(scratch_);
@@ -66,6 +68,42 @@ class Win32Platform : public ContractPlatform {
     CloseHandle(held->second);
     heldDirectories_.erase(held);
   }
+  bool MapDrive(const std::string& directory, std::string* drive) override {
+    std::string target = directory;
+    while (!target.empty() && target.back() == '\\') target.pop_back();
+    // The highest free letter, where no drive of the machine's is likely.
+    const DWORD used = GetLogicalDrives();
+    for (char letter = 'Z'; letter > 'D'; --letter) {
+      if (used & (1u << (letter - 'A'))) continue;
+      const std::string name = std::string(1, letter) + ":";
+      if (!DefineDosDeviceA(0, name.c_str(), target.c_str())) return false;
+      drive_ = name;
+      driveTarget_ = target;
+      *drive = name;
+      // A mapping that does not reach the directory is no mapping.
+      return GetFileAttributesA((name + "\\").c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    return false;
+  }
+  platform::FileTimes StoredTimes(const std::string& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    const auto value = [](const FILETIME& t) { return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return {value(data.ftCreationTime), value(data.ftLastAccessTime), value(data.ftLastWriteTime)};
+  }
+  bool EnforcesReadOnlyOnCreate() override {
+    const std::string probe = scratch_ + "\\read-only probe";
+    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_READONLY, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(h);
+    // Asked of win32::FileSystem, which answers as Windows does where the host lets root write.
+    platform::FileHandle f = platform::kNoFile;
+    const bool enforced = files_.CreateSharingWrites(probe.c_str(), &f) != platform::FsResult::kOk;
+    if (!enforced) files_.Close(f);
+    SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(probe.c_str());
+    return enforced;
+  }
   platform::Registry& registry() override { return registry_; }
   const std::string& registryScratch() override { return registryScratch_; }
 
@@ -93,6 +131,7 @@ class Win32Platform : public ContractPlatform {
   std::string scratch_;
   std::vector<std::string> setVariables_;
   std::multimap<std::string, HANDLE> heldDirectories_;
+  std::string drive_, driveTarget_;
 };
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <random>
 
 #include "file_inflater.h"
-#include "launcher/fake/launcher_files.h"
+#include "launcher/fake/worker_host.h"
 #include "launcher_test_payloads.h"
 
 namespace launcher {
 namespace {
 
 using testing::deflateBytes;
-using FakeFiles = fake::LauncherFiles;
+using FakeFiles = platform::fake::FileSystem;
 
 // Half noise, half repetition: long matches and incompressible runs both
 // cross the 4096-byte buffer boundaries.
@@ -26,7 +26,7 @@ std::vector<unsigned char> mixedData(size_t size, unsigned seed) {
 
 class RecordingInflater : public FileInflater {
  public:
-  explicit RecordingInflater(LauncherFiles& files, uint64_t outputLimit = FileInflater::kLargestOutput)
+  explicit RecordingInflater(platform::FileAccess& files, uint64_t outputLimit = FileInflater::kLargestOutput)
       : FileInflater(files, outputLimit) {}
   void OnProgress(int percent) override {
     progress.push_back(percent);
@@ -47,16 +47,16 @@ struct Inflation {
 
 Inflation inflateThroughFiles(const std::vector<unsigned char>& stream, FakeFiles& files, int abortAt = -1,
                               uint64_t outputLimit = FileInflater::kLargestOutput) {
-  files.AddDirectory("C:\\t");
-  files.Put("C:\\t\\in", stream);
+  files.MakeDirectories("C:\\t");
+  fake::PutContent(files, "C:\\t\\in", stream);
   RecordingInflater inflater(files, outputLimit);
   inflater.abortAtProgress = abortAt;
   Inflation r;
   r.result = inflater.InflateFile("C:\\t\\in", "C:\\t\\out");
-  r.output = files.Exists("C:\\t\\out") ? files.At("C:\\t\\out").data : std::vector<unsigned char>();
+  r.output = fake::ContentOf(files, "C:\\t\\out");
   r.statuses = inflater.statuses;
   r.progress = inflater.progress;
-  EXPECT_EQ(0, files.openHandles) << "both files are closed on every path";
+  EXPECT_EQ(0, files.OpenFiles()) << "both files are closed on every path";
   return r;
 }
 
@@ -136,7 +136,7 @@ TEST(FileInflater, ShortWriteFailsAndStaysFailed) {
                         Case{300000, FileInflater::kWriteBatchSize}, Case{300000, 299999}}) {
     std::vector<unsigned char> data = mixedData(c.size, 3);
     FakeFiles files;
-    files.writeBudget = c.budget;
+    files.FillDiskAfter(c.budget);
     Inflation r = inflateThroughFiles(deflateBytes(data), files);
     EXPECT_EQ(FileInflater::kWriteFailed, r.result) << c.budget;
     EXPECT_EQ(std::vector<std::string>{"Zlib Error"}, r.statuses) << c.budget;
@@ -184,10 +184,10 @@ TEST(FileInflater, OutputPastTheLimitFailsAsADamagedStream) {
 TEST(FileInflater, MissingInputFails) {
   FakeFiles files;
   RecordingInflater inflater(files);
-  files.AddDirectory("C:\\t");
+  files.MakeDirectories("C:\\t");
   EXPECT_NE(0, inflater.InflateFile("C:\\t\\missing", "C:\\t\\out"));
-  EXPECT_FALSE(files.Exists("C:\\t\\out"));
-  EXPECT_EQ(0, files.openHandles);
+  EXPECT_FALSE(files.FileExists("C:\\t\\out"));
+  EXPECT_EQ(0, files.OpenFiles());
 }
 
 TEST(FileInflater, ProgressIsTheShareOfInputConsumed) {

@@ -37,7 +37,7 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 
 std::vector<std::string> lower(const std::vector<std::string>& names) {
   std::vector<std::string> out;
-  for (const std::string& n : names) out.push_back(fake::LauncherFiles::Key(n.c_str()));
+  for (const std::string& n : names) out.push_back(fake::Key(n.c_str()));
   return out;
 }
 
@@ -48,15 +48,23 @@ class WorkerTest : public ::testing::Test {
     archive = BuildArchive(files);
   }
   void run() {
-    host.fakeFiles.AddDirectory(kExtract);
+    host.fakeFiles.MakeDirectories(kExtract);
     if (host.payload.empty()) host.payload = deflateBytes(archive);
     ExtractionWorker worker(host, kExtract);
     EXPECT_EQ(0, worker.Run());
     EXPECT_EQ(1, host.closeRequests) << "every path ends by asking the dialog to close";
-    EXPECT_EQ(0, host.fakeFiles.openHandles) << "no file is left open";
+    EXPECT_EQ(0, host.fakeFiles.OpenFiles()) << "no file is left open";
   }
-  std::vector<std::string> inTemp() { return sorted(host.fakeFiles.NamesUnder(kTemp)); }
-  std::vector<std::string> inExtract() { return sorted(host.fakeFiles.NamesUnder(std::string(kExtract) + "\\")); }
+  // Every file on the fake disk, as first named.
+  std::vector<std::string> filesOnDisk() {
+    std::vector<std::string> out;
+    for (const std::string& path : host.fakeFiles.AllPaths()) {
+      if (!(*host.fakeFiles.Attributes(path) & platform::kAttrDirectory)) out.push_back(path);
+    }
+    return out;
+  }
+  std::vector<std::string> inTemp() { return sorted(fake::NamesUnder(host.fakeFiles, kTemp)); }
+  std::vector<std::string> inExtract() { return sorted(fake::NamesUnder(host.fakeFiles, std::string(kExtract) + "\\")); }
   std::vector<std::string> names(std::initializer_list<int> indices, std::vector<std::string> extra = {}) {
     for (int i : indices) extra.push_back(files[static_cast<size_t>(i)].name);
     return sorted(lower(extra));
@@ -72,15 +80,15 @@ TEST_F(WorkerTest, SuccessfulRunUnpacksCopiesAndHandsOver) {
   EXPECT_EQ(names({0, 1, 2, 3, 4}, {kPacked, kArchive}), inTemp());
   EXPECT_EQ(names({0, 1, 2, 3, 4}), inExtract());
   for (const ArchiveFile& f : files) {
-    const fake::File& unpacked = host.fakeFiles.At(kTemp + f.name);
-    EXPECT_EQ(f.data, unpacked.data) << f.name;
+    const platform::FileTimes unpacked = host.fakeFiles.TimesOf(kTemp + f.name);
+    EXPECT_EQ(f.data, fake::ContentOf(host.fakeFiles, kTemp + f.name)) << f.name;
     EXPECT_EQ(f.creationTime, unpacked.creation) << f.name;
     EXPECT_EQ(f.lastAccessTime, unpacked.lastAccess) << f.name;
     EXPECT_EQ(f.lastWriteTime, unpacked.lastWrite) << f.name;
-    EXPECT_EQ(f.data, host.fakeFiles.At(std::string(kExtract) + "\\" + f.name).data) << f.name;
+    EXPECT_EQ(f.data, fake::ContentOf(host.fakeFiles, std::string(kExtract) + "\\" + f.name)) << f.name;
   }
-  EXPECT_EQ(host.payload, host.fakeFiles.At(std::string(kTemp) + kPacked).data);
-  EXPECT_EQ(archive, host.fakeFiles.At(std::string(kTemp) + kArchive).data);
+  EXPECT_EQ(host.payload, fake::ContentOf(host.fakeFiles, std::string(kTemp) + kPacked));
+  EXPECT_EQ(archive, fake::ContentOf(host.fakeFiles, std::string(kTemp) + kArchive));
 
   ASSERT_EQ(1u, host.starts.size());
   EXPECT_EQ("D:\\Extract\\trampo.exe", host.starts[0].file);
@@ -268,7 +276,7 @@ const EarlyFailure kEarlyFailures[] = {
     {"noTempDirectory", [](FakeHost& h, std::vector<unsigned char>&) { h.tempAvailable = false; }},
     {"packedFileCannotBeCreated",
      [](FakeHost& h, std::vector<unsigned char>&) {
-       h.fakeFiles.failCreate.insert(fake::LauncherFiles::Key((std::string(kTemp) + kPacked).c_str()));
+       h.fakeFiles.DenyWrites(kTemp);
      }},
 };
 
@@ -303,18 +311,19 @@ TEST_P(WorkerEntryFailure, RollsBack) {
   expected.push_back(kArchive);
   std::vector<std::string> left = inTemp();
   // Whatever a test planted read-only stays too.
-  for (const auto& f : host.fakeFiles.files) {
-    if (f.second.readOnly) expected.push_back(f.first.substr(f.first.rfind('\\') + 1));
+  for (const std::string& f : filesOnDisk()) {
+    if (*host.fakeFiles.Attributes(f) & platform::kAttrReadOnly) expected.push_back(f.substr(f.rfind('\\') + 1));
   }
   EXPECT_EQ(sorted(lower(expected)), left);
   EXPECT_TRUE(inExtract().empty());
   EXPECT_TRUE(host.starts.empty());
   // Every file on the fake disk is a plain name directly in the temporary
   // directory: nothing was written through a name with a path in it.
-  std::string temp = fake::LauncherFiles::Key(kTemp);
-  for (const auto& f : host.fakeFiles.files) {
-    ASSERT_EQ(0u, f.first.rfind(temp, 0)) << "written outside: " << f.first;
-    EXPECT_EQ(std::string::npos, f.first.find_first_of("\\/:", temp.size())) << "written through: " << f.first;
+  std::string temp = fake::Key(kTemp);
+  for (const std::string& path : filesOnDisk()) {
+    const std::string f = fake::Key(path);
+    ASSERT_EQ(0u, f.rfind(temp, 0)) << "written outside: " << f;
+    EXPECT_EQ(std::string::npos, f.find_first_of("\\/:", temp.size())) << "written through: " << f;
   }
 }
 
@@ -338,8 +347,8 @@ const EntryFailure kEntryFailures[] = {
      {}},
     {"readOnlyFourthFile",
      [](std::vector<unsigned char>&, FakeHost& h) {
-       h.fakeFiles.Put(std::string(kTemp) + "setup.ini", {'o', 'l', 'd'});
-       h.fakeFiles.At(std::string(kTemp) + "setup.ini").readOnly = true;
+       fake::PutContent(h.fakeFiles, std::string(kTemp) + "setup.ini", {'o', 'l', 'd'});
+       h.fakeFiles.SetAttributes(std::string(kTemp) + "setup.ini", platform::kAttrReadOnly);
      },
      {}},
 };
@@ -362,7 +371,7 @@ TEST_F(WorkerTest, NameTooLongForExtractPathRollsBackBeforeWriting) {
 TEST_F(WorkerTest, DiskFullWhileUnpackingRollsBack) {
   host.payload = deflateBytes(archive);
   // Room for both intermediates and the first file, five bytes of the second.
-  host.fakeFiles.writeBudget = host.payload.size() + archive.size() + files[0].data.size() + 5;
+  host.fakeFiles.FillDiskAfter(host.payload.size() + archive.size() + files[0].data.size() + 5);
   run();
   EXPECT_EQ(names({}, {kPacked, kArchive}), inTemp());
   EXPECT_TRUE(inExtract().empty());
@@ -373,16 +382,16 @@ TEST_F(WorkerTest, DiskFullWhileWritingPackedFileEndsInCleanUp) {
   // The write budget runs out inside PackedTempFile: the inflation fails and
   // the clean-up removes both intermediates.
   host.payload = deflateBytes(archive);
-  host.fakeFiles.writeBudget = host.payload.size() / 2;
+  host.fakeFiles.FillDiskAfter(host.payload.size() / 2);
   run();
   EXPECT_TRUE(inTemp().empty());
 }
 
 TEST_F(WorkerTest, ReadOnlyFileKeepsItsContentWhileEarlierEntriesGo) {
-  host.fakeFiles.Put(std::string(kTemp) + "setup.ini", {'o', 'l', 'd'});
-  host.fakeFiles.At(std::string(kTemp) + "setup.ini").readOnly = true;
+  fake::PutContent(host.fakeFiles, std::string(kTemp) + "setup.ini", {'o', 'l', 'd'});
+  host.fakeFiles.SetAttributes(std::string(kTemp) + "setup.ini", platform::kAttrReadOnly);
   run();
-  EXPECT_EQ((std::vector<unsigned char>{'o', 'l', 'd'}), host.fakeFiles.At(std::string(kTemp) + "setup.ini").data);
+  EXPECT_EQ((std::vector<unsigned char>{'o', 'l', 'd'}), fake::ContentOf(host.fakeFiles, std::string(kTemp) + "setup.ini"));
   // Rollback from entry 3 down to 0.
   std::vector<int> tail(host.positions.end() - 5, host.positions.end());
   EXPECT_EQ((std::vector<int>{60, 40, 20, 0, 0}), tail);
@@ -390,10 +399,11 @@ TEST_F(WorkerTest, ReadOnlyFileKeepsItsContentWhileEarlierEntriesGo) {
 
 TEST_F(WorkerTest, UnsafeNameNeverReachesTheDisk) {
   patchName(archive, 0, "..\\victim.txt");
-  host.fakeFiles.Put("C:\\Users\\u\\AppData\\Local\\victim.txt", {'k', 'e', 'e', 'p'});
+  fake::PutContent(host.fakeFiles, "C:\\Users\\u\\AppData\\Local\\victim.txt", {'k', 'e', 'e', 'p'});
   run();
-  EXPECT_TRUE(host.fakeFiles.Exists("C:\\Users\\u\\AppData\\Local\\victim.txt")) << "the rollback deletes nothing outside";
-  for (const std::string& r : host.fakeFiles.removed) EXPECT_EQ(0u, r.find(kTemp)) << r;
+  EXPECT_TRUE(host.fakeFiles.FileExists("C:\\Users\\u\\AppData\\Local\\victim.txt")) << "the rollback deletes nothing outside";
+  // Nothing outside was changed, deletions included.
+  for (const std::string& r : host.fakeFiles.changedPaths()) EXPECT_EQ(0u, r.find(kTemp)) << r;
 }
 
 TEST_F(WorkerTest, SizeHighIsIgnoredAndTrailingBytesAreNotRead) {
@@ -401,23 +411,23 @@ TEST_F(WorkerTest, SizeHighIsIgnoredAndTrailingBytesAreNotRead) {
   archive.insert(archive.end(), 100, 0xAB);
   run();
   ASSERT_EQ(1u, host.starts.size());
-  for (const ArchiveFile& f : files) EXPECT_EQ(f.data, host.fakeFiles.At(kTemp + f.name).data) << f.name;
+  for (const ArchiveFile& f : files) EXPECT_EQ(f.data, fake::ContentOf(host.fakeFiles, kTemp + f.name)) << f.name;
 }
 
 TEST_F(WorkerTest, RepeatedNameLeavesTheLaterEntry) {
   files[3].name = "TRAMPO.EXE";
   archive = BuildArchive(files);
   run();
-  const fake::File& f = host.fakeFiles.At(std::string(kTemp) + "trampo.exe");
-  EXPECT_EQ(files[3].data, f.data);
-  EXPECT_EQ(files[3].lastWriteTime, f.lastWrite);
+  const std::string f = std::string(kTemp) + "trampo.exe";
+  EXPECT_EQ(files[3].data, fake::ContentOf(host.fakeFiles, f));
+  EXPECT_EQ(files[3].lastWriteTime, host.fakeFiles.TimesOf(f).lastWrite);
   EXPECT_EQ(1u, host.starts.size());
 }
 
 TEST_F(WorkerTest, ExistingFileIsReplaced) {
-  host.fakeFiles.Put(std::string(kTemp) + "readme.txt", std::vector<unsigned char>(10000, 'z'));
+  fake::PutContent(host.fakeFiles, std::string(kTemp) + "readme.txt", std::vector<unsigned char>(10000, 'z'));
   run();
-  EXPECT_EQ(files[2].data, host.fakeFiles.At(std::string(kTemp) + "readme.txt").data);
+  EXPECT_EQ(files[2].data, fake::ContentOf(host.fakeFiles, std::string(kTemp) + "readme.txt"));
 }
 
 TEST_F(WorkerTest, SameTemporaryAndExtractDirectoryStillHandsOver) {
@@ -456,8 +466,8 @@ TEST_F(WorkerTest, IntermediateNamesWrapBeforeDividing) {
   host.ticks = {0xFFFFFFFFu, 0xFFFFFFFFu};
   run();
   // 0xFFFFFFFF * 12345 mod 2^32 = 2^32 - 12345; divided by 8725 = 492258.
-  EXPECT_TRUE(host.fakeFiles.Exists(std::string(kTemp) + "FFFFFFFF"));
-  EXPECT_TRUE(host.fakeFiles.Exists(std::string(kTemp) + "000782E2"));
+  EXPECT_TRUE(host.fakeFiles.FileExists(std::string(kTemp) + "FFFFFFFF"));
+  EXPECT_TRUE(host.fakeFiles.FileExists(std::string(kTemp) + "000782E2"));
 }
 
 // Another program's trampo.exe already in ExtractPath, where the copy cannot
@@ -475,14 +485,13 @@ TEST_P(WorkerCopyBlocked, StartsNothingAndLeavesThePlantedFile) {
   const CopyBlocked& c = GetParam();
   const std::string planted = std::string(kExtract) + "\\" + c.name;
   const std::vector<unsigned char> foreign = testing::bytesOf("MZ planted program");
-  host.fakeFiles.AddDirectory(kExtract);
-  host.fakeFiles.Put(planted, foreign);
+  host.fakeFiles.MakeDirectories(kExtract);
+  fake::PutContent(host.fakeFiles, planted, foreign);
   FileHandle holder = kNoFile;
   if (c.readOnly) {
-    host.fakeFiles.At(planted).readOnly = true;
+    host.fakeFiles.SetAttributes(planted, platform::kAttrReadOnly);
   } else {
-    holder = host.fakeFiles.OpenForRead(planted.c_str(), nullptr);
-    ASSERT_NE(kNoFile, holder);
+    ASSERT_EQ(FsResult::kOk, host.fakeFiles.OpenSharingReads(planted.c_str(), &holder));
   }
   host.payload = deflateBytes(archive);
   ExtractionWorker worker(host, kExtract);
@@ -490,15 +499,15 @@ TEST_P(WorkerCopyBlocked, StartsNothingAndLeavesThePlantedFile) {
   if (holder != kNoFile) host.fakeFiles.Close(holder);
 
   EXPECT_TRUE(host.starts.empty()) << "started " << (host.starts.empty() ? "" : host.starts[0].file);
-  EXPECT_EQ(foreign, host.fakeFiles.At(planted).data);
+  EXPECT_EQ(foreign, fake::ContentOf(host.fakeFiles, planted));
   EXPECT_NE(host.statuses.end(), std::find(host.statuses.begin(), host.statuses.end(), "Rollback the updated file..."));
   // The rollback removes the unpacked files up to the failed copy.
   std::vector<int> left;
   for (int i = c.index + 1; i < 5; ++i) left.push_back(i);
   std::vector<std::string> expected = names({}, {kPacked, kArchive});
-  for (int i : left) expected.push_back(fake::LauncherFiles::Key(files[static_cast<size_t>(i)].name.c_str()));
+  for (int i : left) expected.push_back(fake::Key(files[static_cast<size_t>(i)].name.c_str()));
   EXPECT_EQ(sorted(expected), inTemp());
-  EXPECT_EQ(0, host.fakeFiles.openHandles);
+  EXPECT_EQ(0, host.fakeFiles.OpenFiles());
   EXPECT_EQ(1, host.closeRequests);
 }
 
@@ -516,31 +525,33 @@ TEST_F(WorkerTest, TrampoSwappedAfterItsCopyIsNotStarted) {
   const std::string copy = std::string(kExtract) + "\\trampo.exe";
   // Checkpoint 17 is step 10: every copy is made, the hand-over is ahead.
   host.atCheckpoint = [&](int n) {
-    if (n == 17) host.fakeFiles.Put(copy, testing::bytesOf("MZ swapped in"));
+    if (n == 17) fake::PutContent(host.fakeFiles, copy, testing::bytesOf("MZ swapped in"));
   };
   run();
   EXPECT_TRUE(host.starts.empty());
-  EXPECT_EQ(testing::bytesOf("MZ swapped in"), host.fakeFiles.At(copy).data) << "not ours to delete";
+  EXPECT_EQ(testing::bytesOf("MZ swapped in"), fake::ContentOf(host.fakeFiles, copy)) << "not ours to delete";
 }
 
 TEST_F(WorkerTest, TrampoIsHeldAgainstChangeWhileTheShellOpensIt) {
   const std::string copy = std::string(kExtract) + "\\trampo.exe";
-  host.fakeFiles.Put(std::string(kExtract) + "\\other.exe", testing::bytesOf("MZ other"));
+  fake::PutContent(host.fakeFiles, std::string(kExtract) + "\\other.exe", testing::bytesOf("MZ other"));
   bool checked = false;
   host.atShellOpen = [&](const std::string& file) {
     checked = true;
     EXPECT_EQ(copy, file);
     EXPECT_TRUE(host.fakeFiles.IsOpen(copy));
-    EXPECT_EQ(kNoFile, host.fakeFiles.CreateForWrite(copy.c_str())) << "not written";
-    EXPECT_FALSE(host.fakeFiles.Copy((std::string(kExtract) + "\\other.exe").c_str(), copy.c_str())) << "not replaced";
-    EXPECT_FALSE(host.fakeFiles.Remove(copy.c_str())) << "not deleted";
-    FileHandle reader = host.fakeFiles.OpenForRead(copy.c_str(), nullptr);
-    EXPECT_NE(kNoFile, reader) << "but readable, as starting it needs";
+    FileHandle writer = kNoFile;
+    EXPECT_NE(FsResult::kOk, host.fakeFiles.CreateSharingWrites(copy.c_str(), &writer)) << "not written";
+    EXPECT_NE(FsResult::kOk, host.fakeFiles.CopyOnto((std::string(kExtract) + "\\other.exe").c_str(), copy.c_str()))
+        << "not replaced";
+    EXPECT_NE(FsResult::kOk, host.fakeFiles.Erase(copy.c_str())) << "not deleted";
+    FileHandle reader = kNoFile;
+    EXPECT_EQ(FsResult::kOk, host.fakeFiles.OpenSharingReads(copy.c_str(), &reader)) << "but readable, as starting it needs";
     if (reader != kNoFile) host.fakeFiles.Close(reader);
   };
   run();
   ASSERT_TRUE(checked);
-  EXPECT_EQ(files[0].data, host.fakeFiles.At(copy).data);
+  EXPECT_EQ(files[0].data, fake::ContentOf(host.fakeFiles, copy));
   EXPECT_FALSE(host.fakeFiles.IsOpen(copy)) << "released once the shell's open has returned";
 }
 
@@ -563,15 +574,14 @@ class WorkerTrampoBusy : public WorkerTest, public ::testing::WithParamInterface
 TEST_P(WorkerTrampoBusy, RetriesOnlyASharingViolationAFewTimes) {
   const TrampoBusy& c = GetParam();
   const std::string copy = std::string(kExtract) + "\\trampo.exe";
-  const std::string key = fake::LauncherFiles::Key(copy.c_str());
-  host.fakeFiles.refusedReads[key] = c.refusals;
+  host.fakeFiles.RefuseReads(copy, c.refusals);
   host.stopAtCheckpoint = c.stopAt;
   // Checkpoint 18 is the last before the hand-over.
   host.atCheckpoint = [&](int n) {
-    if (n == 18 && c.gone) host.fakeFiles.Remove(copy.c_str());
+    if (n == 18 && c.gone) host.fakeFiles.Erase(copy.c_str());
   };
   run();
-  EXPECT_EQ(c.refusalsLeft, host.fakeFiles.refusedReads[key]);
+  EXPECT_EQ(c.refusalsLeft, host.fakeFiles.ReadRefusalsLeft(copy));
   EXPECT_EQ(c.checkpoints, host.checkpoints) << "one checkpoint wait between attempts";
   EXPECT_EQ(100u, host.lastWait);
   EXPECT_EQ(c.started ? 1u : 0u, host.starts.size());
@@ -603,21 +613,21 @@ TEST_F(WorkerTest, PlantedTrampoIsNotStartedWhenThePayloadHasNone) {
     SCOPED_TRACE(held ? "held by another program" : "readable");
     FakeHost fresh;
     fresh.payload = deflateBytes(BuildArchive(std::vector<ArchiveFile>(files.begin() + 1, files.end())));
-    fresh.fakeFiles.AddDirectory(kExtract);
+    fresh.fakeFiles.MakeDirectories(kExtract);
     const std::string planted = std::string(kExtract) + "\\trampo.exe";
-    fresh.fakeFiles.Put(planted, testing::bytesOf("MZ planted"));
-    if (held) fresh.fakeFiles.refusedReads[fake::LauncherFiles::Key(planted.c_str())] = 1000;
+    fake::PutContent(fresh.fakeFiles, planted, testing::bytesOf("MZ planted"));
+    if (held) fresh.fakeFiles.RefuseReads(planted, 1000);
     ExtractionWorker worker(fresh, kExtract);
     EXPECT_EQ(0, worker.Run());
     EXPECT_TRUE(fresh.starts.empty());
-    EXPECT_EQ(0, fresh.fakeFiles.openHandles);
+    EXPECT_EQ(0, fresh.fakeFiles.OpenFiles());
   }
 }
 
 TEST_F(WorkerTest, SameDirectorySpelledDifferentlyIsStillTheSameFile) {
   host.tempDir = "d:\\extract\\";
   host.payload = deflateBytes(archive);
-  host.fakeFiles.AddDirectory(kExtract);
+  host.fakeFiles.MakeDirectories(kExtract);
   ExtractionWorker worker(host, "D:\\EXTRACT\\");
   worker.Run();
   ASSERT_EQ(1u, host.starts.size()) << "a copy onto itself is skipped, not a failure";
@@ -642,7 +652,7 @@ class WorkerSpelling : public WorkerTest, public ::testing::WithParamInterface<S
 TEST_P(WorkerSpelling, CopiesOnlyIntoAnotherFolderAndHandsOver) {
   const Spelling& c = GetParam();
   host.tempDir = "C:\\Users\\Long Name\\AppData\\Local\\Temp\\";
-  if (!c.copiesIn.empty()) host.fakeFiles.AddDirectory(c.copiesIn);
+  if (!c.copiesIn.empty()) host.fakeFiles.MakeDirectories(c.copiesIn);
   for (const auto& alias : c.aliases) host.fakeFiles.AddAlias(alias.first, alias.second);
   host.payload = deflateBytes(archive);
   ExtractionWorker worker(host, c.extractPath);
@@ -651,13 +661,13 @@ TEST_P(WorkerSpelling, CopiesOnlyIntoAnotherFolderAndHandsOver) {
   EXPECT_EQ(host.statuses.end(), std::find(host.statuses.begin(), host.statuses.end(), "Rollback the updated file..."));
   ASSERT_EQ(1u, host.starts.size()) << "a copy onto itself is no failure";
   EXPECT_EQ(c.extractPath + "\\trampo.exe", host.starts[0].file);
-  EXPECT_EQ(names({0, 1, 2, 3, 4}, {kPacked, kArchive}), sorted(host.fakeFiles.NamesUnder(host.tempDir)));
+  EXPECT_EQ(names({0, 1, 2, 3, 4}, {kPacked, kArchive}), sorted(fake::NamesUnder(host.fakeFiles, host.tempDir)));
   if (!c.copiesIn.empty()) {
-    EXPECT_EQ(names({0, 1, 2, 3, 4}), sorted(host.fakeFiles.NamesUnder(c.copiesIn + "\\")));
-    for (const ArchiveFile& f : files) EXPECT_EQ(f.data, host.fakeFiles.At(c.copiesIn + "\\" + f.name).data) << f.name;
+    EXPECT_EQ(names({0, 1, 2, 3, 4}), sorted(fake::NamesUnder(host.fakeFiles, c.copiesIn + "\\")));
+    for (const ArchiveFile& f : files) EXPECT_EQ(f.data, fake::ContentOf(host.fakeFiles, c.copiesIn + "\\" + f.name)) << f.name;
   }
-  for (const ArchiveFile& f : files) EXPECT_EQ(f.data, host.fakeFiles.At(c.extractPath + "\\" + f.name).data) << f.name;
-  EXPECT_EQ(0, host.fakeFiles.openHandles);
+  for (const ArchiveFile& f : files) EXPECT_EQ(f.data, fake::ContentOf(host.fakeFiles, c.extractPath + "\\" + f.name)) << f.name;
+  EXPECT_EQ(0, host.fakeFiles.OpenFiles());
   EXPECT_EQ(1, host.closeRequests);
 }
 
@@ -690,13 +700,13 @@ class WorkerKeepsUserFiles : public WorkerTest, public ::testing::WithParamInter
 TEST_P(WorkerKeepsUserFiles, OnlyWhatThisRunCreatedIsDeleted) {
   const UserFile& c = GetParam();
   const std::string path = kTemp + c.name;
-  host.fakeFiles.AddDirectory(kTemp);
-  host.fakeFiles.Put(path, testing::bytesOf("the user's"));
-  host.fakeFiles.At(path).hidden = c.hidden;
-  host.fakeFiles.At(path).system = c.system;
+  host.fakeFiles.MakeDirectories(kTemp);
+  fake::PutContent(host.fakeFiles, path, testing::bytesOf("the user's"));
+  host.fakeFiles.SetAttributes(path, platform::kAttrArchive | (c.hidden ? platform::kAttrHidden : 0u) |
+                                         (c.system ? platform::kAttrSystem : 0u));
   run();
-  ASSERT_TRUE(host.fakeFiles.Exists(path)) << "the user's file was deleted";
-  EXPECT_EQ(testing::bytesOf("the user's"), host.fakeFiles.At(path).data);
+  ASSERT_TRUE(host.fakeFiles.FileExists(path)) << "the user's file was deleted";
+  EXPECT_EQ(testing::bytesOf("the user's"), fake::ContentOf(host.fakeFiles, path));
   std::vector<std::string> expected = c.left;
   expected.push_back(c.name);
   EXPECT_EQ(sorted(lower(expected)), inTemp());
@@ -718,18 +728,18 @@ TEST_F(WorkerTest, OversizedArchiveStreamEndsInTheCleanUp) {
   // The stream inflates one byte past the largest archive allowed (made
   // small here): the partial ArchiveTempFile goes as for a damaged stream.
   host.payload = deflateBytes(archive);
-  host.fakeFiles.AddDirectory(kExtract);
+  host.fakeFiles.MakeDirectories(kExtract);
   {
     ExtractionWorker worker(host, kExtract, archive.size() - 1);
     worker.Run();
   }
   EXPECT_TRUE(inTemp().empty()) << ::testing::PrintToString(inTemp());
   EXPECT_TRUE(host.starts.empty());
-  EXPECT_EQ(0, host.fakeFiles.openHandles);
+  EXPECT_EQ(0, host.fakeFiles.OpenFiles());
 
   FakeHost exact;
   exact.payload = host.payload;
-  exact.fakeFiles.AddDirectory(kExtract);
+  exact.fakeFiles.MakeDirectories(kExtract);
   ExtractionWorker worker(exact, kExtract, archive.size());
   worker.Run();
   EXPECT_EQ(1u, exact.starts.size()) << "an archive of exactly the largest size is fine";
@@ -803,16 +813,16 @@ TEST_F(WorkerTest, TemporaryAndExtractDirectoriesCompareByCharacters) {
     h.SetCodePage(c.codePage);
     h.tempDir = c.temp;
     h.payload = deflateBytes(archive);
-    h.fakeFiles.AddDirectory(c.extract);
+    h.fakeFiles.MakeDirectories(c.extract);
     ExtractionWorker worker(h, c.extract);
     worker.Run();
     ASSERT_EQ(1u, h.starts.size());
     EXPECT_EQ(std::string(c.extract) + "\\trampo.exe", h.starts[0].file);
     std::vector<std::string> expected = names({0, 1, 2, 3, 4}, c.same ? std::vector<std::string>{kPacked, kArchive}
                                                                       : std::vector<std::string>{});
-    EXPECT_EQ(expected, sorted(h.fakeFiles.NamesUnder(std::string(c.extract) + "\\")));
+    EXPECT_EQ(expected, sorted(fake::NamesUnder(h.fakeFiles, std::string(c.extract) + "\\")));
     for (const ArchiveFile& f : files)
-      EXPECT_EQ(f.data, h.fakeFiles.At(std::string(c.extract) + "\\" + f.name).data) << f.name;
+      EXPECT_EQ(f.data, fake::ContentOf(h.fakeFiles, std::string(c.extract) + "\\" + f.name)) << f.name;
   }
 }
 
