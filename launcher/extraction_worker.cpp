@@ -251,9 +251,9 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
     bool known = false;
     if (!Claim(targetPath_, &known)) return Outcome::kCleanUp;
     FileInflater inflater(files_, archiveLimit_, memory_);
-    int result = inflater.InflateFile(writtenPath_.c_str(), targetPath_.c_str());
+    InflateResult result = inflater.InflateFile(writtenPath_.c_str(), targetPath_.c_str());
     if (!inflater.createdOutput()) Unclaim(targetPath_, known);
-    if (result != 0) return Outcome::kCleanUp;
+    if (result != InflateResult::kInflated) return Outcome::kCleanUp;
   }
 
   SetProgress(100, "100%");
