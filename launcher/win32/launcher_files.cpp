@@ -46,10 +46,7 @@ HANDLE OpenToIdentify(const char* path) {
 FileHandle LauncherFiles::CreateForWrite(const char* path) {
   HANDLE created = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return FromHandle(created);
-  if (RefusesReplace(path)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return kNoFile;
-  }
+  if (RefusesReplace(path)) return kNoFile;
   return FromHandle(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -105,10 +102,7 @@ bool LauncherFiles::Copy(const char* from, const char* to) {
   // As for a create: a new target is not looked up first.
   if (CopyFileA(from, to, TRUE)) return true;
   if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  if (RefusesReplace(to)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
+  if (RefusesReplace(to)) return false;
   return CopyFileA(from, to, FALSE) != FALSE;
 }
 
