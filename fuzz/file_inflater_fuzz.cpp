@@ -21,33 +21,21 @@ const char kInput[] = "C:\\T\\packed";
 const char kOutput[] = "C:\\T\\archive";
 const size_t kReferenceLimit = 64u << 20;
 
-class RecordingInflater : public FileInflater {
- public:
-  RecordingInflater(platform::FileAccess& files, uint64_t limit) : FileInflater(files, limit) {}
-  void OnProgress(int percent) override {
-    FUZZ_CHECK(percent >= 0 && percent <= 100);
-    FUZZ_CHECK(percent >= lastPercent);
-    lastPercent = percent;
-  }
-  void OnStatus(const char* text) override { statuses.push_back(text); }
-  int lastPercent = 0;
-  std::vector<std::string> statuses;
-};
-
 // zlib on the whole stream; bytes after its end are not looked at, as the
-// inflater does not look at them either. False for a damaged or short stream.
-bool referenceInflate(const unsigned char* data, size_t size, std::vector<unsigned char>* out, bool* tooLarge) {
+// inflater does not look at them either. Z_STREAM_END for a whole stream,
+// otherwise what zlib found wrong (Z_BUF_ERROR: the input ended first).
+int referenceInflate(const unsigned char* data, size_t size, std::vector<unsigned char>* out, bool* tooLarge) {
   z_stream z = {};
-  if (inflateInit(&z) != Z_OK) return false;
+  int result = inflateInit(&z);
+  if (result != Z_OK) return result;
   z.next_in = const_cast<unsigned char*>(data);
   z.avail_in = static_cast<uInt>(size);
   unsigned char buffer[16384];
-  int result = Z_OK;
   *tooLarge = false;
   while (result == Z_OK) {
     z.next_out = buffer;
     z.avail_out = sizeof buffer;
-    result = inflate(&z, Z_NO_FLUSH);  // Z_BUF_ERROR: the input ended first
+    result = inflate(&z, Z_NO_FLUSH);
     out->insert(out->end(), buffer, buffer + (sizeof buffer - z.avail_out));
     if (out->size() > kReferenceLimit) {
       *tooLarge = true;
@@ -55,7 +43,7 @@ bool referenceInflate(const unsigned char* data, size_t size, std::vector<unsign
     }
   }
   inflateEnd(&z);
-  return result == Z_STREAM_END;
+  return result;
 }
 
 }  // namespace
@@ -73,32 +61,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<unsigned char> expected;
   bool tooLarge = false;
-  bool valid = referenceInflate(stream, streamSize, &expected, &tooLarge);
+  int reference = referenceInflate(stream, streamSize, &expected, &tooLarge);
   if (tooLarge) return 0;
 
   files.MakeDirectories(kDir);
   files.PutFile(kInput, std::string(stream, stream + streamSize));
-  int result;
-  std::vector<std::string> statuses;
+  InflateResult result;
   {
-    RecordingInflater inflater(files, limit);
+    FileInflater inflater(files, limit);
     result = inflater.InflateFile(kInput, kOutput);
-    statuses = inflater.statuses;
   }
   FUZZ_CHECK(files.OpenFiles() == 0);
-  FUZZ_CHECK(statuses.size() == 1);
-  // Zero, or one of the negative failure codes; never the abort nobody asked for.
-  FUZZ_CHECK(result == 0 || result < 0);
-  FUZZ_CHECK(result != FileInflater::kAborted);
-  if (valid && expected.size() <= limit) {
-    FUZZ_CHECK(result == 0);
-    FUZZ_CHECK(statuses[0] == "Success");
+  // The files and the memory take everything: only the stream can fail, and
+  // it fails as zlib says, or as damaged once it passes the limit.
+  if (expected.size() > limit) {
+    FUZZ_CHECK(result == InflateResult::kDamaged);
+  } else if (reference == Z_STREAM_END) {
+    FUZZ_CHECK(result == InflateResult::kInflated);
     std::string output;
     FUZZ_CHECK(files.ReadAll(kOutput, &output) == platform::FsResult::kOk &&
                output == std::string(expected.begin(), expected.end()));
+  } else if (reference == Z_BUF_ERROR) {
+    FUZZ_CHECK(result == InflateResult::kTruncated);
   } else {
-    FUZZ_CHECK(result != 0);
-    FUZZ_CHECK(statuses[0] == "Zlib Error");
+    FUZZ_CHECK(result == InflateResult::kDamaged);
   }
   for (const std::string& path : files.touched) FUZZ_CHECK(path == kInput || path == kOutput);
   for (const std::string& file : files.Files()) FUZZ_CHECK(file == kInput || file == kOutput);

@@ -245,9 +245,9 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
     bool known = false;
     if (!Claim(archive_.path(), &known)) return Outcome::kCleanUp;
     FileInflater inflater(files_, archiveLimit_, memory_);
-    int result = inflater.InflateFile(packed_.path().c_str(), archive_.path().c_str());
+    InflateResult result = inflater.InflateFile(packed_.path().c_str(), archive_.path().c_str());
     if (!inflater.createdOutput()) Unclaim(archive_.path(), known);
-    if (result != 0) return Outcome::kCleanUp;
+    if (result != InflateResult::kInflated) return Outcome::kCleanUp;
   }
 
   SetProgress(100, "100%");

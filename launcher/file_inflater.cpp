@@ -13,17 +13,32 @@ voidpf Allocate(voidpf memory, uInt items, uInt size) {
 
 void Free(voidpf memory, voidpf block) { static_cast<Memory*>(memory)->Free(block); }
 
+// zlib's answer in the inflater's words. Z_OK, a stream that goes on, is no
+// failure yet. setup has no preset dictionary: a stream that asks for one is
+// damaged, and so is anything else zlib refuses that is not named here.
+InflateResult FromZlib(int result) {
+  switch (result) {
+    case Z_OK:
+    case Z_STREAM_END:
+      return InflateResult::kInflated;
+    case Z_BUF_ERROR:
+      return InflateResult::kTruncated;
+    case Z_MEM_ERROR:
+      return InflateResult::kOutOfMemory;
+    default:
+      return InflateResult::kDamaged;
+  }
+}
+
 }  // namespace
 
 FileInflater::FileInflater(platform::FileAccess& files, uint64_t outputLimit, Memory& memory)
     : input_(kNoFile),
       output_(kNoFile),
-      inputLength_(0),
       outputLimit_(outputLimit),
       written_(0),
       createdOutput_(false),
-      lastResult_(0),
-      abortRequested_(false),
+      result_(InflateResult::kInflated),
       batchSize_(0),
       files_(files),
       memory_(memory) {
@@ -35,25 +50,13 @@ FileInflater::~FileInflater() {
   if (output_ != kNoFile) files_.Close(output_);
 }
 
-void FileInflater::OnProgress(int) {}
-void FileInflater::OnStatus(const char*) {}
-
-int FileInflater::PercentConsumed() const {
-  if (inputLength_ <= 0) return 100;
-  uint64_t consumed = stream_.total_in;
-  uint64_t length = static_cast<uint64_t>(inputLength_);
-  // Above ten million bytes the product would leave 32 bits, so divide first.
-  if (length <= 10000000u) return static_cast<int>(consumed * 100u / length);
-  return static_cast<int>(consumed / (length / 100u));
-}
-
 uint32_t FileInflater::FlushOutput() {
   uint32_t produced = kBufferSize - stream_.avail_out;
   if (produced != 0) {
     if (produced > outputLimit_ - written_) {
       // More than any archive can be: a stream crafted to fill the disk is
       // treated as damaged before its excess reaches the file.
-      lastResult_ = Z_DATA_ERROR;
+      result_ = InflateResult::kDamaged;
     } else {
       if (produced > kWriteBatchSize - batchSize_) WriteBatch();
       std::memcpy(batch_ + batchSize_, outputBuffer_, produced);
@@ -67,13 +70,12 @@ uint32_t FileInflater::FlushOutput() {
 }
 
 void FileInflater::WriteBatch() {
-  if (batchSize_ != 0 && files_.WriteOn(output_, batch_, batchSize_) != FsResult::kOk) lastResult_ = kWriteFailed;
+  if (batchSize_ != 0 && files_.WriteOn(output_, batch_, batchSize_) != FsResult::kOk) result_ = InflateResult::kFileFailed;
   batchSize_ = 0;
 }
 
-int FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
-  lastResult_ = Z_OK;
-  abortRequested_ = false;
+InflateResult FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
+  result_ = InflateResult::kInflated;  // until a step fails
   written_ = 0;
   batchSize_ = 0;
   createdOutput_ = false;
@@ -90,20 +92,16 @@ int FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
     files_.CreateSharingWrites(outputPath, &output_);
   createdOutput_ = output_ != kNoFile;
   if (input_ == kNoFile || output_ == kNoFile) {
-    OnStatus("Zlib Error");
     if (input_ != kNoFile) files_.Close(input_);
     input_ = kNoFile;
-    return kWriteFailed;
+    return InflateResult::kFileFailed;
   }
-  uint64_t length = 0;
-  files_.SizeOf(input_, &length);
-  inputLength_ = length > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(length);
 
   int init = inflateInit(&stream_);
   if (init != Z_OK) {
-    lastResult_ = init;
+    result_ = FromZlib(init);
   } else {
-    while (!abortRequested_) {
+    for (;;) {
       if (stream_.avail_in == 0) {
         size_t got = 0;
         files_.ReadOn(input_, inputBuffer_, kBufferSize, &got);
@@ -111,44 +109,32 @@ int FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
         stream_.next_in = inputBuffer_;
         stream_.avail_in = static_cast<uInt>(got);
       }
-      int result = inflate(&stream_, Z_NO_FLUSH);
-      // setup has no preset dictionary: a stream that asks for one is damaged.
-      lastResult_ = result == Z_NEED_DICT ? Z_DATA_ERROR : result;
+      int status = inflate(&stream_, Z_NO_FLUSH);
+      result_ = FromZlib(status);
       FlushOutput();
-      if (lastResult_ != Z_OK) break;
-      OnProgress(PercentConsumed());
+      if (status != Z_OK || result_ != InflateResult::kInflated) break;
     }
     // A failure while feeding stays the result: finishing after a short
     // write would otherwise report a damaged output as complete.
-    if (!abortRequested_ && lastResult_ >= Z_OK) {
+    if (result_ == InflateResult::kInflated) {
       for (;;) {
-        int result = inflate(&stream_, Z_FINISH);
-        lastResult_ = result == Z_NEED_DICT ? Z_DATA_ERROR : result;
+        int status = inflate(&stream_, Z_FINISH);
+        result_ = FromZlib(status);
         uint32_t produced = FlushOutput();
-        if (produced == 0 || lastResult_ != Z_OK || abortRequested_) break;
+        if (produced == 0 || status != Z_OK || result_ != InflateResult::kInflated) break;
       }
     }
     // What was produced before any failure reaches the file, as it would
     // have a write at a time.
     WriteBatch();
-    OnProgress(PercentConsumed());
     inflateEnd(&stream_);
   }
 
-  int result = lastResult_;
-  if (abortRequested_) {
-    OnStatus("User Abort");
-  } else if (result != Z_OK && result != Z_STREAM_END) {
-    OnStatus("Zlib Error");
-  } else {
-    OnStatus("Success");
-    result = Z_OK;
-  }
   files_.Close(input_);
   files_.Close(output_);
   input_ = kNoFile;
   output_ = kNoFile;
-  return abortRequested_ ? kAborted : result;
+  return result_;
 }
 
 }  // namespace launcher

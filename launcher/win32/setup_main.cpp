@@ -18,22 +18,25 @@ namespace {
 
 const DWORD kStopGraceMilliseconds = 500;
 
-// What the dialog thread and the worker share; one window, one worker.
-HINSTANCE g_instance = nullptr;
-HWND g_dialog = nullptr;
-HICON g_icon = nullptr;
-HANDLE g_worker = nullptr;
-DWORD g_workerId = 0;
-HANDLE g_stopEvent = nullptr;
-char g_extractPath[MAX_PATH] = {};
+// What the worker reads. When the dialog closes before the worker ends, the
+// worker is left running and the program ends after the grace time, so this
+// must outlive WinMain's frame: it is WinMain's static, the one object of the
+// program's lifetime, reached by the dialog and the worker through their
+// parameters.
+struct WorkerShare {
+  HWND dialog;
+  HINSTANCE instance;
+  HANDLE stopEvent;
+  char extractPath[MAX_PATH];
+};
 
 DWORD WINAPI ExtractionWorkerThread(LPVOID parameter) {
-  HWND dialog = static_cast<HWND>(parameter);
+  const WorkerShare& share = *static_cast<const WorkerShare*>(parameter);
   // ShellExecute may hand the start to shell extensions, which expect COM.
   bool com = launcher::win32::InitialiseCom();
   {
-    launcher::win32::WorkerHost host(dialog, g_instance, g_stopEvent);
-    launcher::ExtractionWorker worker(host, g_extractPath);
+    launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent);
+    launcher::ExtractionWorker worker(host, share.extractPath);
     worker.Run();
   }
   if (com) launcher::win32::UninitialiseCom();
@@ -42,84 +45,108 @@ DWORD WINAPI ExtractionWorkerThread(LPVOID parameter) {
 
 // Reads TEMP into ExtractPath; 0 when it is missing, empty or longer than the
 // 259 characters the launcher's paths can hold.
-size_t PrepareExtractPath() {
-  g_extractPath[0] = '\0';
+size_t PrepareExtractPath(char (&extractPath)[MAX_PATH]) {
+  extractPath[0] = '\0';
   const auto value = platform::win32::AnsiEnvironmentVariable("TEMP");
   if (!value || value->empty()) {
     launcher::win32::WriteDiagnosticLine("Current path is: ");
     return 0;
   }
-  if (value->size() >= sizeof g_extractPath) {
+  if (value->size() >= sizeof extractPath) {
     launcher::win32::WriteDiagnosticLine(("Current path is: " + *value).c_str());
     return 0;
   }
-  std::memcpy(g_extractPath, value->c_str(), value->size() + 1);
-  launcher::win32::WriteDiagnosticLine((std::string("Current path is: ") + g_extractPath).c_str());
+  std::memcpy(extractPath, value->c_str(), value->size() + 1);
+  launcher::win32::WriteDiagnosticLine((std::string("Current path is: ") + extractPath).c_str());
   return value->size();
 }
 
-BOOL OnInitDialog(HWND dialog) {
-  SetWindowTextA(dialog, "Mendora for Quillon");
-  g_icon = LoadIconA(g_instance, MAKEINTRESOURCEA(IDI_SETUP));
-  SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(g_icon));
-  if (PrepareExtractPath() == 0) return TRUE;  // stays up until closed
-  g_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  g_worker = CreateThread(nullptr, 0, ExtractionWorkerThread, dialog, 0, &g_workerId);
-  return TRUE;
-}
+// The ProgressDialog's own state, on the window (DWLP_USER) from
+// WM_INITDIALOG on. It lives in WinMain's frame: the dialog procedure runs
+// only on WinMain's thread while it pumps.
+class ProgressDialog {
+ public:
+  explicit ProgressDialog(WorkerShare& share) : share_(share), icon_(nullptr), worker_(nullptr) {}
 
-// The worker's final WM_DESTROY and the system's WM_CLOSE end alike.
-BOOL OnClose() {
-  if (g_icon != nullptr) {
-    DestroyIcon(g_icon);
-    g_icon = nullptr;
-  }
-  DWORD workerExit = 0;
-  if (g_worker != nullptr) GetExitCodeThread(g_worker, &workerExit);
-  if (workerExit == STILL_ACTIVE) {
-    SetEvent(g_stopEvent);
-    // Deliberately neither sleeping nor pumping: the worker's control
-    // updates wait, and the program ends after the grace time whatever the
-    // worker has reached.
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < kStopGraceMilliseconds) {
+  static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    ProgressDialog* self = reinterpret_cast<ProgressDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (self == nullptr) return FALSE;  // the messages before WM_INITDIALOG
+    switch (message) {
+      case WM_INITDIALOG:
+        return self->OnInitDialog(dialog);
+      case WM_CLOSE:
+        return self->OnClose();
+      case WM_DESTROY:
+        return self->OnDestroy();
+      default:
+        return FALSE;  // Enter and Escape do nothing
     }
   }
-  if (g_stopEvent != nullptr) {
-    CloseHandle(g_stopEvent);
-    g_stopEvent = nullptr;
-  }
-  PostQuitMessage(launcher::win32::kSetupExitCode);
-  return TRUE;
-}
 
-INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      return OnInitDialog(dialog);
-    case WM_CLOSE:
-    case WM_DESTROY:
-      return OnClose();
-    default:
-      return FALSE;  // Enter and Escape do nothing
+ private:
+  BOOL OnInitDialog(HWND dialog) {
+    SetWindowTextA(dialog, "Mendora for Quillon");
+    icon_ = LoadIconA(share_.instance, MAKEINTRESOURCEA(IDI_SETUP));
+    SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    if (PrepareExtractPath(share_.extractPath) == 0) return TRUE;  // stays up until closed
+    share_.dialog = dialog;
+    share_.stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    worker_ = CreateThread(nullptr, 0, ExtractionWorkerThread, &share_, 0, nullptr);
+    return TRUE;
   }
-}
+
+  // The system's WM_CLOSE and the worker's final WM_DESTROY end alike.
+  BOOL OnClose() { return End(); }
+  BOOL OnDestroy() { return End(); }
+
+  BOOL End() {
+    if (icon_ != nullptr) {
+      DestroyIcon(icon_);
+      icon_ = nullptr;
+    }
+    DWORD workerExit = 0;
+    if (worker_ != nullptr) GetExitCodeThread(worker_, &workerExit);
+    if (workerExit == STILL_ACTIVE) {
+      SetEvent(share_.stopEvent);
+      // Deliberately neither sleeping nor pumping: the worker's control
+      // updates wait, and the program ends after the grace time whatever the
+      // worker has reached.
+      DWORD start = GetTickCount();
+      while (GetTickCount() - start < kStopGraceMilliseconds) {
+      }
+    }
+    if (share_.stopEvent != nullptr) {
+      CloseHandle(share_.stopEvent);
+      share_.stopEvent = nullptr;
+    }
+    PostQuitMessage(launcher::win32::kSetupExitCode);
+    return TRUE;
+  }
+
+  WorkerShare& share_;
+  HICON icon_;
+  HANDLE worker_;
+};
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   platform::win32::RestrictDllSearch();
-  g_instance = instance;
+  static WorkerShare share;  // see WorkerShare for why it is static
+  share.instance = instance;
 
   launcher::win32::RegisterProgressClass();
 
-  g_dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_PROGRESS), nullptr, ProgressDialogProc, 0);
-  if (g_dialog == nullptr) return 0;
-  ShowWindow(g_dialog, showCommand);
+  ProgressDialog progress(share);
+  HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_PROGRESS), nullptr, ProgressDialog::Procedure,
+                                   reinterpret_cast<LPARAM>(&progress));
+  if (dialog == nullptr) return 0;
+  ShowWindow(dialog, showCommand);
 
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (IsDialogMessageA(g_dialog, &message)) continue;
+    if (IsDialogMessageA(dialog, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 
 #include "file_inflater.h"
@@ -8,10 +9,27 @@
 #include "launcher_test_payloads.h"
 
 namespace launcher {
+
+void PrintTo(InflateResult result, std::ostream* out) {
+  static const char* const kNames[] = {"kInflated", "kFileFailed", "kDamaged", "kTruncated", "kOutOfMemory"};
+  *out << kNames[static_cast<int>(result)];
+}
+
 namespace {
 
 using testing::deflateBytes;
 using FakeFiles = platform::fake::FileSystem;
+
+// Counts the bytes the inflater reads, to see where it stops.
+class CountingFiles : public FakeFiles {
+ public:
+  FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
+    FsResult result = FakeFiles::ReadOn(file, buffer, size, read);
+    bytesRead += *read;
+    return result;
+  }
+  uint64_t bytesRead = 0;
+};
 
 // Half noise, half repetition: long matches and incompressible runs both
 // cross the 4096-byte buffer boundaries.
@@ -24,38 +42,19 @@ std::vector<unsigned char> mixedData(size_t size, unsigned seed) {
   return data;
 }
 
-class RecordingInflater : public FileInflater {
- public:
-  explicit RecordingInflater(platform::FileAccess& files, uint64_t outputLimit = FileInflater::kLargestOutput)
-      : FileInflater(files, outputLimit) {}
-  void OnProgress(int percent) override {
-    progress.push_back(percent);
-    if (abortAtProgress >= 0 && static_cast<int>(progress.size()) > abortAtProgress) RequestAbort();
-  }
-  void OnStatus(const char* text) override { statuses.push_back(text); }
-  std::vector<int> progress;
-  std::vector<std::string> statuses;
-  int abortAtProgress = -1;
-};
-
 struct Inflation {
-  int result;
+  InflateResult result;
   std::vector<unsigned char> output;
-  std::vector<std::string> statuses;
-  std::vector<int> progress;
 };
 
-Inflation inflateThroughFiles(const std::vector<unsigned char>& stream, FakeFiles& files, int abortAt = -1,
+Inflation inflateThroughFiles(const std::vector<unsigned char>& stream, FakeFiles& files,
                               uint64_t outputLimit = FileInflater::kLargestOutput) {
   files.MakeDirectories("C:\\t");
   fake::PutContent(files, "C:\\t\\in", stream);
-  RecordingInflater inflater(files, outputLimit);
-  inflater.abortAtProgress = abortAt;
+  FileInflater inflater(files, outputLimit);
   Inflation r;
   r.result = inflater.InflateFile("C:\\t\\in", "C:\\t\\out");
   r.output = fake::ContentOf(files, "C:\\t\\out");
-  r.statuses = inflater.statuses;
-  r.progress = inflater.progress;
   EXPECT_EQ(0, files.OpenFiles()) << "both files are closed on every path";
   return r;
 }
@@ -68,40 +67,38 @@ TEST(FileInflater, InflatesAcrossBufferBoundaries) {
       std::vector<unsigned char> data = mixedData(size, static_cast<unsigned>(size));
       FakeFiles files;
       Inflation r = inflateThroughFiles(deflateBytes(data, level), files);
-      ASSERT_EQ(0, r.result) << size << " level " << level;
+      ASSERT_EQ(InflateResult::kInflated, r.result) << size << " level " << level;
       ASSERT_EQ(data, r.output) << size << " level " << level;
-      EXPECT_EQ(std::vector<std::string>{"Success"}, r.statuses);
-      ASSERT_FALSE(r.progress.empty());
-      EXPECT_EQ(100, r.progress.back());
     }
   }
 }
 
-TEST(FileInflater, DamagedStreamsFailWithZlibsResult) {
+TEST(FileInflater, DamagedStreamsFailByKind) {
   std::vector<unsigned char> data = mixedData(50000, 7);
   std::vector<unsigned char> good = deflateBytes(data);
   struct Case {
     const char* label;
     std::vector<unsigned char> stream;
-    int expected;
+    InflateResult expected;
   };
   std::vector<Case> cases;
   for (size_t keep : {size_t(1), size_t(2), good.size() / 2, good.size() - 4, good.size() - 1}) {
-    cases.push_back({"truncated", std::vector<unsigned char>(good.begin(), good.begin() + keep), Z_BUF_ERROR});
+    cases.push_back({"truncated", std::vector<unsigned char>(good.begin(), good.begin() + keep),
+                     InflateResult::kTruncated});
   }
   std::vector<unsigned char> header = good;
   header[0] = 0x79;  // header checksum no longer divides by 31
-  cases.push_back({"header", header, Z_DATA_ERROR});
+  cases.push_back({"header", header, InflateResult::kDamaged});
   std::vector<unsigned char> adler = good;
   adler[adler.size() - 1] ^= 0x01;
-  cases.push_back({"adler", adler, Z_DATA_ERROR});
+  cases.push_back({"adler", adler, InflateResult::kDamaged});
   std::vector<unsigned char> body = good;
   for (size_t i = 10; i < 40; ++i) body[i] = 0xFF;
-  cases.push_back({"corrupt", body, Z_DATA_ERROR});
-  cases.push_back({"rawDeflate", std::vector<unsigned char>(good.begin() + 2, good.end()), Z_DATA_ERROR});
-  cases.push_back({"empty", {}, Z_BUF_ERROR});
+  cases.push_back({"corrupt", body, InflateResult::kDamaged});
+  cases.push_back({"rawDeflate", std::vector<unsigned char>(good.begin() + 2, good.end()), InflateResult::kDamaged});
+  cases.push_back({"empty", {}, InflateResult::kTruncated});
   // A stream that needs a preset dictionary, which setup never has: zlib's
-  // Z_NEED_DICT is positive, but the result must still be a failure code.
+  // Z_NEED_DICT is no error of zlib's, but the stream must still fail.
   {
     z_stream z = {};
     ASSERT_EQ(Z_OK, deflateInit(&z, Z_DEFAULT_COMPRESSION));
@@ -115,14 +112,13 @@ TEST(FileInflater, DamagedStreamsFailWithZlibsResult) {
     ASSERT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
     stream.resize(z.total_out);
     deflateEnd(&z);
-    cases.push_back({"presetDictionary", stream, Z_DATA_ERROR});
+    cases.push_back({"presetDictionary", stream, InflateResult::kDamaged});
   }
 
   for (const Case& c : cases) {
     FakeFiles files;
     Inflation r = inflateThroughFiles(c.stream, files);
     EXPECT_EQ(c.expected, r.result) << c.label << " of " << c.stream.size();
-    EXPECT_EQ(std::vector<std::string>{"Zlib Error"}, r.statuses) << c.label;
   }
 }
 
@@ -138,21 +134,11 @@ TEST(FileInflater, ShortWriteFailsAndStaysFailed) {
     FakeFiles files;
     files.FillDiskAfter(c.budget);
     Inflation r = inflateThroughFiles(deflateBytes(data), files);
-    EXPECT_EQ(FileInflater::kWriteFailed, r.result) << c.budget;
-    EXPECT_EQ(std::vector<std::string>{"Zlib Error"}, r.statuses) << c.budget;
+    EXPECT_EQ(InflateResult::kFileFailed, r.result) << c.budget;
     // What reached the disk is the output's beginning, all the disk took.
     ASSERT_EQ(c.budget, r.output.size()) << c.budget;
     EXPECT_TRUE(std::equal(r.output.begin(), r.output.end(), data.begin())) << c.budget;
   }
-}
-
-TEST(FileInflater, AbortFromTheProgressHookStopsWithMinus7) {
-  std::vector<unsigned char> data = mixedData(100000, 11);
-  FakeFiles files;
-  Inflation r = inflateThroughFiles(deflateBytes(data, 0), files, 1);
-  EXPECT_EQ(FileInflater::kAborted, r.result);
-  EXPECT_EQ(std::vector<std::string>{"User Abort"}, r.statuses);
-  EXPECT_LT(r.output.size(), data.size());
 }
 
 TEST(FileInflater, OutputPastTheLimitFailsAsADamagedStream) {
@@ -161,47 +147,41 @@ TEST(FileInflater, OutputPastTheLimitFailsAsADamagedStream) {
   // resource fills the disk long before any size check.
   const uint64_t limit = 1u << 20;
   std::vector<unsigned char> bomb = deflateBytes(std::vector<unsigned char>(32u << 20, 0), 9);
-  FakeFiles files;
-  Inflation r = inflateThroughFiles(bomb, files, -1, limit);
-  EXPECT_EQ(Z_DATA_ERROR, r.result);
-  EXPECT_EQ(std::vector<std::string>{"Zlib Error"}, r.statuses);
+  CountingFiles files;
+  Inflation r = inflateThroughFiles(bomb, files, limit);
+  EXPECT_EQ(InflateResult::kDamaged, r.result);
   EXPECT_LE(r.output.size(), limit) << "nothing is written past the limit";
   EXPECT_GT(r.output.size(), limit - FileInflater::kBufferSize) << "stopped just there";
-  ASSERT_FALSE(r.progress.empty());
-  EXPECT_LT(r.progress.back(), 10) << "the rest of the input is not even read";
+  EXPECT_LT(files.bytesRead, bomb.size() / 4) << "the rest of the input is not even read";
 
   // Exactly at the limit is still a whole archive, one byte more is not.
   for (size_t size : {size_t(4096), size_t(4097), size_t(100000)}) {
     std::vector<unsigned char> data = mixedData(size, 13);
     FakeFiles atLimit, pastLimit;
-    Inflation fits = inflateThroughFiles(deflateBytes(data), atLimit, -1, size);
-    EXPECT_EQ(0, fits.result) << size;
+    Inflation fits = inflateThroughFiles(deflateBytes(data), atLimit, size);
+    EXPECT_EQ(InflateResult::kInflated, fits.result) << size;
     EXPECT_EQ(data, fits.output) << size;
-    EXPECT_EQ(Z_DATA_ERROR, inflateThroughFiles(deflateBytes(data), pastLimit, -1, size - 1).result) << size;
+    EXPECT_EQ(InflateResult::kDamaged, inflateThroughFiles(deflateBytes(data), pastLimit, size - 1).result) << size;
   }
 }
 
-TEST(FileInflater, MissingInputFails) {
-  FakeFiles files;
-  RecordingInflater inflater(files);
-  files.MakeDirectories("C:\\t");
-  EXPECT_NE(0, inflater.InflateFile("C:\\t\\missing", "C:\\t\\out"));
-  EXPECT_FALSE(files.FileExists("C:\\t\\out"));
-  EXPECT_EQ(0, files.OpenFiles());
-}
-
-TEST(FileInflater, ProgressIsTheShareOfInputConsumed) {
-  // Stored blocks consume input evenly, so each 4096-byte read moves the
-  // figure by 4096 * 100 / length.
-  std::vector<unsigned char> data = mixedData(40000, 5);
-  std::vector<unsigned char> stream = deflateBytes(data, 0);
-  FakeFiles files;
-  Inflation r = inflateThroughFiles(stream, files);
-  ASSERT_EQ(0, r.result);
-  ASSERT_GE(r.progress.size(), 3u);
-  EXPECT_EQ(static_cast<int>(4096u * 100u / stream.size()), r.progress[0]);
-  for (size_t i = 1; i < r.progress.size(); ++i) EXPECT_LE(r.progress[i - 1], r.progress[i]);
-  EXPECT_EQ(100, r.progress.back());
+TEST(FileInflater, AFileThatCannotBeOpenedFails) {
+  struct Case {
+    const char* label;
+    bool inputExists;
+    bool outputRefused;
+  };
+  for (const Case& c : {Case{"missingInput", false, false}, Case{"outputRefused", true, true}}) {
+    FakeFiles files;
+    files.MakeDirectories("C:\\t");
+    if (c.inputExists) fake::PutContent(files, "C:\\t\\in", deflateBytes(mixedData(1000, 17)));
+    if (c.outputRefused) files.DenyWrites("C:\\t");
+    FileInflater inflater(files);
+    EXPECT_EQ(InflateResult::kFileFailed, inflater.InflateFile("C:\\t\\in", "C:\\t\\out")) << c.label;
+    EXPECT_FALSE(inflater.createdOutput()) << c.label;
+    EXPECT_FALSE(files.FileExists("C:\\t\\out")) << c.label;
+    EXPECT_EQ(0, files.OpenFiles()) << c.label;
+  }
 }
 
 }  // namespace
