@@ -167,7 +167,7 @@ FsResult FileSystem::WriteAll(const std::string& path, std::string_view data) {
     // platform refuses to create over it with other attributes.
     if (n->directory || (n->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)))
       return FsResult::kAccessDenied;
-    if (locked_.count(Key(p)) || openCount_.count(Key(p))) return FsResult::kSharingViolation;
+    if (locked_.count(Key(p)) || AnyOpen(Key(p))) return FsResult::kSharingViolation;
     Resize(n->data.size(), 0);
     n->data.clear();
   } else {
@@ -195,27 +195,12 @@ FsResult FileSystem::ReadAll(const std::string& path, std::string* data) {
 // and fails cleanly should the node go.
 class FileSystem::File : public OpenFile {
  public:
-  // `access` and `share` as Win32 takes them; one that does not share
-  // writing refuses other writers.
+  // `access` and `share` as Win32 takes them.
   File(FileSystem& fs, std::string key, int access, int share)
-      : fs_(fs),
-        key_(std::move(key)),
-        writable_((access & kWrite) != 0),
-        refusesWriters_(!(share & kShareWrite)),
-        access_(access),
-        share_(share) {
-    ++fs_.openCount_[key_];
-    if (refusesWriters_) ++fs_.writers_[key_];
+      : fs_(fs), key_(std::move(key)), access_(access), share_(share) {
     fs_.opens_.push_back(this);
   }
-  // A writer shares reading only; a reader shares both.
-  File(FileSystem& fs, std::string key, bool writable)
-      : File(fs, std::move(key), writable ? kRead | kWrite : kRead, writable ? kShareRead : kShareRead | kShareWrite) {}
-  ~File() override {
-    if (--fs_.openCount_[key_] == 0) fs_.openCount_.erase(key_);
-    if (refusesWriters_ && --fs_.writers_[key_] == 0) fs_.writers_.erase(key_);
-    fs_.opens_.erase(std::find(fs_.opens_.begin(), fs_.opens_.end(), this));
-  }
+  ~File() override { fs_.opens_.erase(std::find(fs_.opens_.begin(), fs_.opens_.end(), this)); }
 
   const std::string& key() const { return key_; }
   int access() const { return access_; }
@@ -239,7 +224,7 @@ class FileSystem::File : public OpenFile {
   FsResult WriteAt(std::uint64_t position, std::string_view data) override {
     Node* n = node();
     if (!n) return FsResult::kFailed;
-    if (!writable_) return FsResult::kAccessDenied;
+    if (!(access_ & kWrite)) return FsResult::kAccessDenied;
     if (data.empty()) return FsResult::kOk;
     if (fs_.diskFull) return FsResult::kDiskFull;
     const auto end = static_cast<std::size_t>(position) + data.size();
@@ -261,7 +246,7 @@ class FileSystem::File : public OpenFile {
   FsResult Truncate(std::uint64_t length) override {
     Node* n = node();
     if (!n) return FsResult::kFailed;
-    if (!writable_) return FsResult::kAccessDenied;
+    if (!(access_ & kWrite)) return FsResult::kAccessDenied;
     if (!fs_.Resize(n->data.size(), static_cast<std::size_t>(length))) return FsResult::kDiskFull;
     n->data.resize(static_cast<std::size_t>(length), '\0');
     return FsResult::kOk;
@@ -275,28 +260,28 @@ class FileSystem::File : public OpenFile {
 
   FileSystem& fs_;
   std::string key_;
-  bool writable_;
-  bool refusesWriters_;
   int access_;
   int share_;
 };
 
 FsResult FileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<OpenFile>* file) {
   const std::string p = Canonical(path);
+  // As the platform opens one: a writer shares reading only; a reader shares both.
+  const bool write = mode == OpenMode::kWrite;
+  const int access = write ? kRead | kWrite : kRead, share = write ? kShareRead : kShareRead | kShareWrite;
   Node* n = Find(p);
   if (n) {
     if (n->directory) return FsResult::kAccessDenied;
     if (locked_.count(Key(p))) return FsResult::kSharingViolation;
-    if (mode == OpenMode::kWrite && (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
-    // A file open for writing shares reading only.
-    if (mode == OpenMode::kWrite && writers_.count(Key(p))) return FsResult::kSharingViolation;
+    if (write && (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
+    if (!MayOpen(Key(p), access, share)) return FsResult::kSharingViolation;
   } else {
     if (mode == OpenMode::kRead) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
     if (FsResult r = CheckParent(p); r != FsResult::kOk) return r;
     nodes_[UpperKey(p)] = Node{p, false, kAttrArchive, {}, {}};
   }
-  *file = std::make_unique<File>(*this, UpperKey(p), mode == OpenMode::kWrite);
-  if (mode == OpenMode::kWrite) changed_.push_back(p);
+  *file = std::make_unique<File>(*this, UpperKey(p), access, share);
+  if (write) changed_.push_back(p);
   return FsResult::kOk;
 }
 
@@ -320,7 +305,7 @@ FsResult FileSystem::CopyWholeFile(const std::string& from, const std::string& t
   const Node copy = *s;
   if (Node* t = Find(target)) {
     if (t->directory || (t->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
-    if (locked_.count(Key(target)) || openCount_.count(Key(target))) return FsResult::kSharingViolation;
+    if (locked_.count(Key(target)) || AnyOpen(Key(target))) return FsResult::kSharingViolation;
   } else if (FsResult r = CheckParent(target); r != FsResult::kOk) {
     return r;
   }
@@ -341,7 +326,7 @@ FsResult FileSystem::EraseFile(const std::string& path) {
   Node* n = Find(p);
   if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
   if (n->directory || (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
-  if (locked_.count(Key(p)) || openCount_.count(Key(p))) return FsResult::kSharingViolation;
+  if (locked_.count(Key(p)) || AnyOpen(Key(p))) return FsResult::kSharingViolation;
   Resize(n->data.size(), 0);
   changed_.push_back(p);
   nodes_.erase(Key(p));
@@ -417,6 +402,10 @@ bool FileSystem::MayOpen(const std::string& key, int access, int share) const {
     if ((other->access() & kWrite) && !(share & kShareWrite)) return false;
   }
   return true;
+}
+
+bool FileSystem::AnyOpen(const std::string& key) const {
+  return std::any_of(opens_.begin(), opens_.end(), [&](const File* f) { return f->key() == key; });
 }
 
 int FileSystem::OpenFiles() const { return static_cast<int>(opens_.size()); }

@@ -65,7 +65,7 @@ class FileSystem : public platform::FileSystem {
 
   // How many files are open, by FileAccess handles and OpenFile objects.
   int OpenFiles() const;
-  bool IsOpen(const std::string& path) { return openCount_.count(Key(path)) != 0; }
+  bool IsOpen(const std::string& path) { return AnyOpen(Key(path)); }
   // The times a file was given by SetTimes (zeros until then).
   FileTimes TimesOf(const std::string& path);
   const LeadBytes& leadBytes() const { return lead_; }
@@ -122,6 +122,8 @@ class FileSystem : public platform::FileSystem {
   static constexpr int kShareRead = 1, kShareWrite = 2;
   // Whether an open for `access`, sharing `share`, gets past every open file of `key`.
   bool MayOpen(const std::string& key, int access, int share) const;
+  // Whether anything holds `key` open.
+  bool AnyOpen(const std::string& key) const;
   // Absolute, "\"-separated, without a trailing "\" (a root is "C:").
   std::string Normalize(const std::string& path) const;
   // Normalized, with every link on the way replaced by its target (the last
@@ -140,8 +142,6 @@ class FileSystem : public platform::FileSystem {
   std::set<std::string> locked_;
   std::set<std::string> heldDirectories_;
   std::map<std::string, std::string> shortNames_;
-  std::map<std::string, int> openCount_;  // by key: files held open by OpenFile objects
-  std::map<std::string, int> writers_;    // by key: of those, the ones that refuse other writers
   std::map<std::string, std::uint64_t> readLimits_;  // by key
   std::map<std::string, int> refusedReads_;          // by key
   std::vector<const File*> opens_;                   // every open file
