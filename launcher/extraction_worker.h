@@ -46,15 +46,13 @@ class ExtractionWorker {
   class ScopedFile {
    public:
     explicit ScopedFile(platform::FileAccess& files) : files_(files) {}
-    ~ScopedFile() { Close(); }
+    ~ScopedFile() {
+      if (handle_ != kNoFile) files_.Close(handle_);
+    }
     ScopedFile(const ScopedFile&) = delete;
     ScopedFile& operator=(const ScopedFile&) = delete;
     FileHandle* out() { return &handle_; }  // for the call that opens it
     FileHandle get() const { return handle_; }
-    void Close() {
-      if (handle_ != kNoFile) files_.Close(handle_);
-      handle_ = kNoFile;
-    }
 
    private:
     platform::FileAccess& files_;
