@@ -75,10 +75,9 @@ class ProgressDialog {
     switch (message) {
       case WM_INITDIALOG:
         return self->OnInitDialog(dialog);
-      case WM_CLOSE:
-        return self->OnClose();
-      case WM_DESTROY:
-        return self->OnDestroy();
+      case WM_CLOSE:    // the system's
+      case WM_DESTROY:  // the worker's last word
+        return self->End();
       default:
         return FALSE;  // Enter and Escape do nothing
     }
@@ -96,10 +95,7 @@ class ProgressDialog {
     return TRUE;
   }
 
-  // The system's WM_CLOSE and the worker's final WM_DESTROY end alike.
-  BOOL OnClose() { return End(); }
-  BOOL OnDestroy() { return End(); }
-
+  // The system's close and the worker's end alike.
   BOOL End() {
     if (icon_ != nullptr) {
       DestroyIcon(icon_);
