@@ -21,7 +21,7 @@ int main() {
   platform::fake::Registry registry;
   platform::fake::Processes processes;
   wizard::HeadlessHost host;
-  wizard::Wizard wizard(wizard::Platform{env, files, shell, host, registry, processes}, host);
+  wizard::Wizard wizard(env, files, shell, host, registry, processes);
   wizard::WizardWindow& w = wizard.window();
 
   const auto total = static_cast<std::size_t>(wizard::kInstallByteTotal);

@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
   wizard::win32::WizardHost windowHost(GetModuleHandleA(nullptr));
   TimedHost host(windowHost);
   platform::win32::Processes processes;
-  wizard::Wizard wizard({env, files, shell, host, registry, processes}, host);
+  wizard::Wizard wizard(env, files, shell, host, registry, processes);
   wizard::WizardWindow& w = wizard.window();
 
   // Window updates: from just before the mirror's observer to just after it,

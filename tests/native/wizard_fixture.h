@@ -33,7 +33,7 @@ struct WizardFixture {
   // Creates the wizard's window and runs its start-up.
   wizard::WizardWindow& Start(const std::string& arguments = "") {
     env.arguments = arguments;
-    wizard = std::make_unique<wizard::Wizard>(wizard::Platform{env, files, shell, host, registry, processes}, host);
+    wizard = std::make_unique<wizard::Wizard>(env, files, shell, host, registry, processes);
     wizard->Start();
     return wizard->window();
   }

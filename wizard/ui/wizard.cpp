@@ -2,7 +2,6 @@
 
 #include "platform/environment.h"
 #include "platform/processes.h"
-#include "wizard/ui/ui_host.h"
 #include "wizard/engine/file_copy.h"
 #include "wizard/engine/install_chain.h"
 
@@ -18,8 +17,9 @@ void BindTimers(WizardWindow& window, UiHost& host) {
     });
 }
 
-Wizard::Wizard(Platform platform, UiHost& host)
-    : p_(platform),
+Wizard::Wizard(const platform::Environment& env, platform::FileSystem& files, platform::Shell& shell, UiHost& host,
+               platform::Registry& registry, platform::Processes& processes)
+    : p_{env, files, shell, host, registry, processes},
       host_(host),
       navigation_(window_, p_.env, p_.files),
       cancel_(window_, p_) {

@@ -21,9 +21,9 @@ enum class MouseButton { kLeft, kRight, kMiddle, kOther };
 // bound to the timers' onTick, and the timers to the host.
 class Wizard {
  public:
-  // `host` is the one in `platform`, whole: the steps below see only its
-  // window services.
-  Wizard(Platform platform, UiHost& host);
+  // The steps below see only the host's window services.
+  Wizard(const platform::Environment& env, platform::FileSystem& files, platform::Shell& shell, UiHost& host,
+         platform::Registry& registry, platform::Processes& processes);
   Wizard(const Wizard&) = delete;
   Wizard& operator=(const Wizard&) = delete;
 

@@ -19,7 +19,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   platform::win32::Registry registry;
   wizard::win32::WizardHost host(instance);
   platform::win32::Processes processes;
-  wizard::Wizard wizard({env, files, shell, host, registry, processes}, host);
+  wizard::Wizard wizard(env, files, shell, host, registry, processes);
   // The progress bars' class comes first; the window exists (hidden) before
   // the start-up, which places it topmost.
   wizard.InitCommonControls();
