@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!confined(path, host.tempDir)) std::fprintf(stderr, "touched outside: %s\n", path.c_str());
     FUZZ_CHECK(confined(path, host.tempDir));
   }
-  for (const std::string& file : host.tracked.Files()) FUZZ_CHECK(confined(file, host.tempDir));
+  for (const std::string& file : host.tracked.AllFiles()) FUZZ_CHECK(confined(file, host.tempDir));
   for (const auto& start : host.starts) FUZZ_CHECK(start.file == std::string(kExtract) + "\\trampo.exe");
   if (!host.starts.empty()) {
     // A hand-over only after every copy: each file in ExtractPath is the

@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(result == InflateResult::kDamaged);
   }
   for (const std::string& path : files.touched) FUZZ_CHECK(path == kInput || path == kOutput);
-  for (const std::string& file : files.Files()) FUZZ_CHECK(file == kInput || file == kOutput);
+  for (const std::string& file : files.AllFiles()) FUZZ_CHECK(file == kInput || file == kOutput);
   return 0;
 }

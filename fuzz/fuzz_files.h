@@ -42,15 +42,6 @@ class TrackedFiles : public platform::fake::FileSystem {
     return FileSystem::CopyOnto(from, to);
   }
 
-  // Every file that exists, as first named.
-  std::vector<std::string> Files() {
-    std::vector<std::string> out;
-    for (const std::string& path : AllPaths()) {
-      if (!(*Attributes(path) & platform::kAttrDirectory)) out.push_back(path);
-    }
-    return out;
-  }
-
  private:
   size_t reads_ = 0;
 };

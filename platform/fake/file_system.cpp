@@ -134,6 +134,13 @@ std::set<std::string> FileSystem::AllPaths() const {
   return paths;
 }
 
+std::set<std::string> FileSystem::AllFiles() const {
+  std::set<std::string> files;
+  for (const auto& [key, node] : nodes_)
+    if (!node.directory) files.insert(node.path);
+  return files;
+}
+
 FsResult FileSystem::CheckParent(const std::string& normalized) {
   const std::string parent = Parent(normalized);
   Node* dir = parent.empty() ? nullptr : Find(Canonical(parent, true));

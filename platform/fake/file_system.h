@@ -77,6 +77,8 @@ class FileSystem : public platform::FileSystem {
 
   // The display form of every path that exists, sorted case-insensitively.
   std::set<std::string> AllPaths() const;
+  // The same for the files alone.
+  std::set<std::string> AllFiles() const;
 
   std::optional<std::uint32_t> Attributes(const std::string& path) override;
   FsResult SetAttributes(const std::string& path, std::uint32_t attributes) override;

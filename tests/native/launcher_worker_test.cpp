@@ -55,14 +55,6 @@ class WorkerTest : public ::testing::Test {
     EXPECT_EQ(1, host.closeRequests) << "every path ends by asking the dialog to close";
     EXPECT_EQ(0, host.fakeFiles.OpenFiles()) << "no file is left open";
   }
-  // Every file on the fake disk, as first named.
-  std::vector<std::string> filesOnDisk() {
-    std::vector<std::string> out;
-    for (const std::string& path : host.fakeFiles.AllPaths()) {
-      if (!(*host.fakeFiles.Attributes(path) & platform::kAttrDirectory)) out.push_back(path);
-    }
-    return out;
-  }
   std::vector<std::string> inTemp() { return sorted(fake::NamesUnder(host.fakeFiles, kTemp)); }
   std::vector<std::string> inExtract() { return sorted(fake::NamesUnder(host.fakeFiles, std::string(kExtract) + "\\")); }
   std::vector<std::string> names(std::initializer_list<int> indices, std::vector<std::string> extra = {}) {
@@ -311,7 +303,7 @@ TEST_P(WorkerEntryFailure, RollsBack) {
   expected.push_back(kArchive);
   std::vector<std::string> left = inTemp();
   // Whatever a test planted read-only stays too.
-  for (const std::string& f : filesOnDisk()) {
+  for (const std::string& f : host.fakeFiles.AllFiles()) {
     if (*host.fakeFiles.Attributes(f) & platform::kAttrReadOnly) expected.push_back(f.substr(f.rfind('\\') + 1));
   }
   EXPECT_EQ(sorted(lower(expected)), left);
@@ -320,7 +312,7 @@ TEST_P(WorkerEntryFailure, RollsBack) {
   // Every file on the fake disk is a plain name directly in the temporary
   // directory: nothing was written through a name with a path in it.
   std::string temp = fake::Key(kTemp);
-  for (const std::string& path : filesOnDisk()) {
+  for (const std::string& path : host.fakeFiles.AllFiles()) {
     const std::string f = fake::Key(path);
     ASSERT_EQ(0u, f.rfind(temp, 0)) << "written outside: " << f;
     EXPECT_EQ(std::string::npos, f.find_first_of("\\/:", temp.size())) << "written through: " << f;
