@@ -166,6 +166,11 @@ class FileSystem : public FileAccess {
   // nothing exists there. Never a made-up "~1" name.
   virtual std::optional<std::string> ShortName(const std::string& path) = 0;
 
+  // The system's own words for `result`, in the system's language, as a
+  // message box shows them (one paragraph, no line end): those of the last
+  // failure of that kind this object met, where it can tell.
+  virtual std::string ErrorText(FsResult result) = 0;
+
   bool FileExists(const std::string& path) {
     auto a = Attributes(path);
     return a && !(*a & kAttrDirectory);

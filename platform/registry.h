@@ -70,6 +70,9 @@ class Registry {
 
   // Removes one value; kNotFound for a missing key or value.
   virtual RegResult DeleteValue(RegistryRoot root, const std::string& path, const std::string& name) = 0;
+
+  // The system's own words for `result`, as FileSystem::ErrorText gives them.
+  virtual std::string ErrorText(RegResult result) = 0;
 };
 
 }  // namespace platform

@@ -167,6 +167,7 @@ class TimedFiles : public platform::FileSystem {
     return real_.List(directory, entries);
   }
   std::optional<std::string> ShortName(const std::string& path) override { return real_.ShortName(path); }
+  std::string ErrorText(platform::FsResult result) override { return real_.ErrorText(result); }
   // The handle calls are setup's; the wizard's copy makes none.
   platform::FsResult CreateSharingWrites(const char* path, platform::FileHandle* file) override {
     return real_.CreateSharingWrites(path, file);
@@ -207,7 +208,9 @@ class TimedHost : public wizard::UiHost {
     if (measuring) stretches.Block();
   }
   void BeginWindowMove() override { real_.BeginWindowMove(); }
-  bool AskYesNo(const std::string& text, const std::string& title) override { return real_.AskYesNo(text, title); }
+  bool Ask(wizard::Question kind, const std::string& text, const std::string& title) override {
+    return real_.Ask(kind, text, title);
+  }
   void HideWindow() override { real_.HideWindow(); }
   void EndProgram() override { real_.EndProgram(); }
   void StartTimer(wizard::Timer& timer) override { real_.StartTimer(timer); }

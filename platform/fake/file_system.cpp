@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/fake/error_texts.h"
 #include "platform/text.h"
 
 namespace platform::fake {
@@ -115,6 +116,13 @@ void FileSystem::ReleaseDirectory(const std::string& directory) {
 
 void FileSystem::FailReadsAfter(const std::string& file, std::uint64_t bytes) { readLimits_[Key(file)] = bytes; }
 
+void FileSystem::LoseWrites(const std::string& key, Node& n) {
+  const auto limit = writeLimits_.find(key);
+  if (limit == writeLimits_.end() || n.data.size() <= limit->second) return;
+  Resize(n.data.size(), static_cast<std::size_t>(limit->second));
+  n.data.resize(static_cast<std::size_t>(limit->second));
+}
+
 bool FileSystem::Resize(std::size_t from, std::size_t to) {
   if (to > from && diskFull) return false;
   if (!freeBytes_) return true;
@@ -184,6 +192,7 @@ FsResult FileSystem::WriteAll(const std::string& path, std::string_view data) {
   changed_.push_back(p);
   if (!Resize(0, data.size())) return FsResult::kDiskFull;
   Find(p)->data.assign(data.data(), data.size());
+  LoseWrites(Key(p), *Find(p));
   return FsResult::kOk;
 }
 
@@ -240,6 +249,7 @@ class FileSystem::File : public OpenFile {
       n->data.resize(end, '\0');
     }
     std::copy(data.begin(), data.end(), n->data.begin() + static_cast<std::ptrdiff_t>(position));
+    fs_.LoseWrites(key_, *n);
     return FsResult::kOk;
   }
 
@@ -325,6 +335,7 @@ FsResult FileSystem::CopyWholeFile(const std::string& from, const std::string& t
   t.directory = false;
   t.attributes = copy.attributes | kAttrArchive;
   t.data = copy.data;
+  LoseWrites(Key(target), t);
   return FsResult::kOk;
 }
 
@@ -518,5 +529,7 @@ bool FileSystem::SameDirectory(const char* first, const char* second) {
   Node* n = Find(a);
   return n && n->directory && !n->deletePending && a == UpperKey(Canonical(second, true));
 }
+
+std::string FileSystem::ErrorText(FsResult result) { return WindowsText(result); }
 
 }  // namespace platform::fake

@@ -50,6 +50,10 @@ class FileSystem : public platform::FileSystem {
   // Reads of `file` that reach past its first `bytes` bytes fail, as at a bad
   // sector (whole-file reads and copies of it too).
   void FailReadsAfter(const std::string& file, std::uint64_t bytes);
+  // Writes of `file` report success but keep nothing past its first `bytes`
+  // bytes, as a failing device or a filter that lies may (whole-file writes
+  // and copies onto it too).
+  void LoseWritesAfter(const std::string& file, std::uint64_t bytes) { writeLimits_[Key(file)] = bytes; }
   // From now on only `bytes` more bytes fit on the disk: growing a file
   // beyond that fails as on a full disk; deleting or shrinking gives room back.
   void FillDiskAfter(std::uint64_t bytes) { freeBytes_ = bytes; }
@@ -92,6 +96,8 @@ class FileSystem : public platform::FileSystem {
   FsResult EraseDirectory(const std::string& path) override;
   FsResult List(const std::string& directory, std::vector<DirectoryEntry>* entries) override;
   std::optional<std::string> ShortName(const std::string& path) override;
+  // Windows' English words for each result.
+  std::string ErrorText(FsResult result) override;
 
   FsResult CreateSharingWrites(const char* path, FileHandle* file) override;
   FsResult OpenSharingReads(const char* path, FileHandle* file) override;
@@ -145,6 +151,7 @@ class FileSystem : public platform::FileSystem {
   std::set<std::string> heldDirectories_;
   std::map<std::string, std::string> shortNames_;
   std::map<std::string, std::uint64_t> readLimits_;  // by key
+  std::map<std::string, std::uint64_t> writeLimits_;  // by key
   std::map<std::string, int> refusedReads_;          // by key
   std::vector<const File*> opens_;                   // every open file
   std::map<std::string, std::string> aliases_;       // upper-cased alias to canonical directory
@@ -154,6 +161,8 @@ class FileSystem : public platform::FileSystem {
   // against the free space.
   bool Resize(std::size_t from, std::size_t to);
   bool ReadFails(const std::string& key, std::uint64_t position, std::size_t size) const;
+  // Drops what a write put past the file's write limit, if it has one.
+  void LoseWrites(const std::string& key, Node& n);
 };
 
 }  // namespace platform::fake

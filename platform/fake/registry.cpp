@@ -1,5 +1,6 @@
 #include "platform/fake/registry.h"
 
+#include "platform/fake/error_texts.h"
 #include "platform/text.h"
 
 namespace platform::fake {
@@ -148,5 +149,7 @@ RegResult Registry::DeleteValue(RegistryRoot root, const std::string& path, cons
   if (!key) return failure;
   return key->values.erase(UpperAscii(name)) ? RegResult::kOk : RegResult::kNotFound;
 }
+
+std::string Registry::ErrorText(RegResult result) { return WindowsText(result); }
 
 }  // namespace platform::fake

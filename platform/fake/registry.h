@@ -35,6 +35,7 @@ class Registry : public platform::Registry {
 
   // Fault: every call under `root` is refused.
   void DenyAccess(RegistryRoot root) { denied_.insert(root); }
+  void AllowAccess(RegistryRoot root) { denied_.erase(root); }
 
   RegResult CreateKey(RegistryRoot root, const std::string& path) override;
   RegResult DeleteKey(RegistryRoot root, const std::string& path) override;
@@ -43,6 +44,7 @@ class Registry : public platform::Registry {
   RegResult WriteValue(RegistryRoot root, const std::string& path, const std::string& name,
                        const RegValue& value) override;
   RegResult DeleteValue(RegistryRoot root, const std::string& path, const std::string& name) override;
+  std::string ErrorText(RegResult result) override;
 
  private:
   struct Key {

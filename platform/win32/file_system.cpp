@@ -252,4 +252,6 @@ std::optional<std::string> FileSystem::ShortName(const std::string& path) {
   return name.substr(LastSeparator(name, lead) + 1);
 }
 
+std::string FileSystem::ErrorText(FsResult result) { return FsErrorText(result); }
+
 }  // namespace platform::win32

@@ -45,6 +45,7 @@ class FileSystem : public platform::FileSystem {
   FsResult EraseDirectory(const std::string& path) override;
   FsResult List(const std::string& directory, std::vector<DirectoryEntry>* entries) override;
   std::optional<std::string> ShortName(const std::string& path) override;
+  std::string ErrorText(FsResult result) override;
 
   FsResult CreateSharingWrites(const char* path, FileHandle* file) override {
     return access_.CreateSharingWrites(path, file);

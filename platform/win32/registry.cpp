@@ -103,4 +103,6 @@ RegResult Registry::DeleteValue(RegistryRoot root, const std::string& path, cons
   return ToRegResult(RegDeleteValueA(key.get(), name.c_str()));
 }
 
+std::string Registry::ErrorText(RegResult result) { return RegErrorText(result); }
+
 }  // namespace platform::win32

@@ -14,6 +14,7 @@ class Registry : public platform::Registry {
   RegResult WriteValue(RegistryRoot root, const std::string& path, const std::string& name,
                        const RegValue& value) override;
   RegResult DeleteValue(RegistryRoot root, const std::string& path, const std::string& name) override;
+  std::string ErrorText(RegResult result) override;
 };
 
 }  // namespace platform::win32

@@ -2,13 +2,21 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/file_system.h"
 #include "platform/registry.h"
 
 namespace platform::win32 {
 
+// The last failure translated below, kept so that the words shown for a
+// result are the system's for what really happened, not for its class.
+// Written by whichever thread translates; read by the wizard's one thread.
+inline DWORD lastTranslatedError = ERROR_SUCCESS;
+
 // The one place where Win32 error codes become the core's results.
 inline FsResult ToFsResult(DWORD error) {
+  if (error != ERROR_SUCCESS) lastTranslatedError = error;
   switch (error) {
     case ERROR_SUCCESS: return FsResult::kOk;
     case ERROR_FILE_NOT_FOUND: return FsResult::kNotFound;
@@ -41,6 +49,48 @@ inline RegResult ToRegResult(LONG error) {
     case FsResult::kAccessDenied: return RegResult::kAccessDenied;
     default: return RegResult::kFailed;
   }
+}
+
+// The system's message for `error` in its language, without the line end
+// it comes with; "Error N." where the system has none.
+inline std::string SystemMessage(DWORD error) {
+  char text[512] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) --length;
+  if (length == 0) return "Error " + std::to_string(error) + ".";
+  return std::string(text, length);
+}
+
+// The words for `result`: those of the last failure of its kind where that
+// is what was translated last, else those of its plainest code.
+inline std::string FsErrorText(FsResult result) {
+  if (lastTranslatedError != ERROR_SUCCESS && ToFsResult(lastTranslatedError) == result)
+    return SystemMessage(lastTranslatedError);
+  switch (result) {
+    case FsResult::kOk: return SystemMessage(ERROR_SUCCESS);
+    case FsResult::kNotFound: return SystemMessage(ERROR_FILE_NOT_FOUND);
+    case FsResult::kPathNotFound: return SystemMessage(ERROR_PATH_NOT_FOUND);
+    case FsResult::kAccessDenied: return SystemMessage(ERROR_ACCESS_DENIED);
+    case FsResult::kSharingViolation: return SystemMessage(ERROR_SHARING_VIOLATION);
+    case FsResult::kDiskFull: return SystemMessage(ERROR_DISK_FULL);
+    case FsResult::kDirectoryNotEmpty: return SystemMessage(ERROR_DIR_NOT_EMPTY);
+    case FsResult::kAlreadyExists: return SystemMessage(ERROR_ALREADY_EXISTS);
+    case FsResult::kFailed: break;
+  }
+  return SystemMessage(ERROR_GEN_FAILURE);
+}
+
+inline std::string RegErrorText(RegResult result) {
+  if (lastTranslatedError != ERROR_SUCCESS && ToRegResult(static_cast<LONG>(lastTranslatedError)) == result)
+    return SystemMessage(lastTranslatedError);
+  switch (result) {
+    case RegResult::kOk: return SystemMessage(ERROR_SUCCESS);
+    case RegResult::kNotFound: return SystemMessage(ERROR_FILE_NOT_FOUND);
+    case RegResult::kAccessDenied: return SystemMessage(ERROR_ACCESS_DENIED);
+    case RegResult::kFailed: break;
+  }
+  return SystemMessage(ERROR_GEN_FAILURE);
 }
 
 }  // namespace platform::win32

@@ -70,59 +70,96 @@ TEST(CopyFileWithProgress, NeverLeavesAnOldTailBehind) {
   }
 }
 
-TEST(CopyFileWithProgress, NothingToWriteLeavesASurvivingDestinationIntact) {
-  // A hidden or system destination is not deleted first; with nothing read
-  // from the source it must keep every byte it had.
-  struct Source {
+// Every way a copy can fail stops it there and says which file failed and
+// why; nothing read means the destination keeps what it had.
+TEST(CopyFileWithProgress, AFailureNamesItsSideAndTheSystemsReason) {
+  using Failed = wizard::CopyOutcome::Failed;
+  struct Case {
     const char* what;
-    std::function<void(CopyFixture&)> put;
+    std::uint32_t destinationAttributes;  // 0: no destination before
+    std::function<void(CopyFixture&)> fault;
+    Failed failed;
+    const char* reason;
+    const char* destinationAfter;  // nullptr: no destination file
+    const char* counted;           // BytesCopied afterwards, from 1000
   };
-  const Source sources[] = {
-      {"missing", [](CopyFixture&) {}},
-      {"empty", [](CopyFixture& f) { f.files.PutFile("C:\\Setup\\new.dll", ""); }},
-      {"unreadable",
-       [](CopyFixture& f) {
-         f.files.PutFile("C:\\Setup\\new.dll", Pattern(600));
+  const auto source = [](CopyFixture& f) { f.files.PutFile("C:\\Setup\\new.dll", Pattern(600)); };
+  const Case cases[] = {
+      {"missing source over a plain file", platform::kAttrArchive, [](CopyFixture& f) { f.files.MakeDirectories("C:\\Setup"); }, Failed::kSource,
+       "The system cannot find the file specified.", "kept content", "1000"},
+      {"missing source over a hidden file", platform::kAttrHidden, [](CopyFixture& f) { f.files.MakeDirectories("C:\\Setup"); }, Failed::kSource,
+       "The system cannot find the file specified.", "kept content", "1000"},
+      {"source unreadable from its first byte", platform::kAttrSystem,
+       [&](CopyFixture& f) {
+         source(f);
          f.files.FailReadsAfter("C:\\Setup\\new.dll", 0);
-       }},
+       },
+       Failed::kSource, "A device attached to the system is not functioning.", "", "1000"},
+      {"source unreadable past its second block", 0,
+       [&](CopyFixture& f) {
+         source(f);
+         f.files.FailReadsAfter("C:\\Setup\\new.dll", 512);
+       },
+       Failed::kSource, "A device attached to the system is not functioning.", nullptr, "1512"},
+      {"destination in use", platform::kAttrArchive,
+       [&](CopyFixture& f) {
+         source(f);
+         f.files.Lock("C:\\dest.dll");
+       },
+       Failed::kDestination, "The process cannot access the file because it is being used by another process.",
+       "kept content", "1000"},
+      {"no right to the folder", 0,
+       [&](CopyFixture& f) {
+         source(f);
+         f.files.DenyWrites("C:\\");
+       },
+       Failed::kDestination, "Access is denied.", nullptr, "1000"},
+      {"disk full after the first block", 0,
+       [&](CopyFixture& f) {
+         source(f);
+         f.files.FillDiskAfter(256);
+       },
+       Failed::kDestination, "There is not enough space on the disk.", nullptr, "1256"},
   };
-  for (std::uint32_t attributes : {std::uint32_t{platform::kAttrHidden}, std::uint32_t{platform::kAttrSystem},
-                                   std::uint32_t{platform::kAttrHidden | platform::kAttrSystem}}) {
-    for (const auto& source : sources) {
-      SCOPED_TRACE(testing::Message() << source.what << " source, attributes " << attributes);
-      CopyFixture f;
-      source.put(f);
-      f.files.PutFile("C:\\dest.dll", "kept content", attributes);
-      f.Copy("C:\\Setup\\new.dll", "C:\\dest.dll");
-      EXPECT_EQ(f.Read("C:\\dest.dll"), "kept content");
-      EXPECT_EQ(f.files.Attributes("C:\\dest.dll"), attributes);
-      EXPECT_EQ(f.w.FileProgressBar.value(), f.w.FileProgressBar.max());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CopyFixture f;
+    if (c.destinationAttributes) f.files.PutFile("C:\\dest.dll", "kept content", c.destinationAttributes);
+    c.fault(f);
+    f.w.BytesCopied.SetText("1000");
+    f.w.FileProgressBar.SetValue(40);
+    const wizard::CopyOutcome outcome =
+        wizard::CopyFileWithProgress(f.w, f.files, f.host, "C:\\Setup\\new.dll", "C:\\dest.dll", f.w.FileProgressBar);
+    EXPECT_EQ(outcome.failed, c.failed);
+    EXPECT_EQ(outcome.reason, c.reason);
+    EXPECT_EQ(f.w.BytesCopied.text(), c.counted);
+    EXPECT_EQ(f.w.FileProgressBar.value(), 40);  // never full over a failed copy
+    f.files.Unlock("C:\\dest.dll");
+    f.files.FillDiskAfter(1 << 20);
+    if (c.destinationAfter) {
+      EXPECT_EQ(f.Read("C:\\dest.dll"), c.destinationAfter);
+    } else if (c.failed == Failed::kDestination && f.files.FileExists("C:\\dest.dll")) {
+      // What did fit is a leading part of the source, never anything else.
+      const std::string partial = f.Read("C:\\dest.dll");
+      EXPECT_EQ(Pattern(600).compare(0, partial.size(), partial), 0);
     }
   }
 }
 
-TEST(CopyFileWithProgress, MissingSourceLeavesAnEmptyDestination) {
-  CopyFixture f;
-  f.files.PutFile("C:\\dest.dll", "old content");
-  f.Copy("C:\\Setup\\absent.dll", "C:\\dest.dll");
-  EXPECT_EQ(f.Read("C:\\dest.dll"), "");
-  EXPECT_EQ(f.w.BytesCopied.text(), "0");
-  // Never recomputed: the percent holder keeps its design text, which no
-  // recomputation could produce.
-  EXPECT_EQ(f.w.PercentDone.text(), "Label12");
-  EXPECT_EQ(f.w.PercentText.text(), "0%");
-  EXPECT_EQ(f.host.pendingEventPasses, 0);
-}
-
-TEST(CopyFileWithProgress, UnwritableDestinationStillCounts) {
-  CopyFixture f;
-  f.files.PutFile("C:\\Setup\\a.dll", Pattern(600));
-  f.files.MakeDirectories("C:\\Locked");
-  f.files.DenyWrites("C:\\Locked");
-  f.Copy("C:\\Setup\\a.dll", "C:\\Locked\\a.dll");
-  EXPECT_FALSE(f.files.FileExists("C:\\Locked\\a.dll"));
-  EXPECT_EQ(f.w.BytesCopied.text(), "600");
-  EXPECT_EQ(f.w.FileProgressBar.value(), 600);
+// An empty source empties a hidden destination too: the copy ends with the
+// source's bytes, none.
+TEST(CopyFileWithProgress, AnEmptySourceLeavesAnEmptyDestination) {
+  for (std::uint32_t attributes : {std::uint32_t{platform::kAttrArchive}, std::uint32_t{platform::kAttrHidden}}) {
+    CopyFixture f;
+    f.files.PutFile("C:\\Setup\\new.dll", "");
+    f.files.PutFile("C:\\dest.dll", "old content", attributes);
+    EXPECT_TRUE(wizard::CopyFileWithProgress(f.w, f.files, f.host, "C:\\Setup\\new.dll", "C:\\dest.dll",
+                                             f.w.FileProgressBar)
+                    .ok());
+    EXPECT_EQ(f.Read("C:\\dest.dll"), "");
+    EXPECT_EQ(f.w.BytesCopied.text(), "0");
+    EXPECT_EQ(f.host.pendingEventPasses, 0);
+  }
 }
 
 TEST(CopyFileWithProgress, CancelDuringEventsStopsOneBlockLater) {

@@ -241,6 +241,7 @@ TEST(CancelButton, OnlyTheScriptItWroteIsStarted) {
   {
     InstallFixture f;
     auto& w = f.StartWelcome();
+    f.InstallNow();
     f.host.answers = {true};
     f.Click(w.CancelButton);
     EXPECT_EQ(f.files.WriteAll("C:\\Temp\\temp1.bat", "planted"), platform::FsResult::kSharingViolation);
@@ -253,6 +254,7 @@ TEST(CancelButton, OnlyTheScriptItWroteIsStarted) {
   for (const std::uint32_t attributes : {platform::kAttrHidden, platform::kAttrReadOnly, platform::kAttrSystem}) {
     InstallFixture f;
     auto& w = f.StartWelcome();
+    f.InstallNow();
     f.files.PutFile("C:\\Temp\\temp1.bat", "planted", attributes);
     f.host.answers = {true};
     f.Click(w.CancelButton);
@@ -268,12 +270,44 @@ TEST(CancelButton, OnlyTheScriptItWroteIsStarted) {
     f.env.Set("ProgramFiles", "C:\\Pr\xF3grams");
     f.processes.unmappable = "\xF3";
     auto& w = f.StartWelcome();
+    f.InstallNow();
     f.host.answers = {true};
     f.Click(w.CancelButton);
     f.host.RunFor(2500);
     EXPECT_TRUE(f.host.ended);
     EXPECT_FALSE(f.files.FileExists("C:\\Temp\\temp1.bat"));
     EXPECT_TRUE(f.processes.Of(Kind::kHiddenBatch).empty());
+  }
+}
+
+// Before "Install Now" this run has installed nothing: a confirmed cancel on
+// the welcome or the options page leaves an earlier install, the user's own
+// files and the library in the search path as they were, and starts no
+// removal; the script is still written on the press.
+TEST(CancelButton, BeforeInstallNowRemovesNothing) {
+  for (const bool onOptions : {false, true}) {
+    SCOPED_TRACE(onOptions ? "options page" : "welcome page");
+    InstallFixture f;
+    f.files.PutFile(std::string(kSetupPath) + "\\quilbox.exe", "installed earlier");
+    f.files.PutFile(std::string(kSetupPath) + "\\notes.txt", "the user's");
+    f.files.PutFile("C:\\Windows\\System32\\quilbox.dll", "installed earlier");
+    const auto before = f.files.AllFiles();
+    auto& w = f.StartWelcome();
+    if (onOptions) f.GoToOptions();
+    f.host.answers = {true};
+    f.Click(w.CancelButton);
+    EXPECT_EQ(w.CancelMarker.text(), "zorp");
+    EXPECT_TRUE(f.host.windowHidden);
+    f.host.RunFor(2499);
+    EXPECT_FALSE(f.host.ended);
+    f.host.RunFor(1);
+    EXPECT_TRUE(f.host.ended);
+    EXPECT_TRUE(f.files.FileExists("C:\\Temp\\temp1.bat"));
+    EXPECT_TRUE(f.processes.Of(Kind::kHiddenBatch).empty());
+    auto after = f.files.AllFiles();
+    after.erase("C:\\Temp\\temp1.bat");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(f.Read(std::string(kSetupPath) + "\\quilbox.exe"), "installed earlier");
   }
 }
 
@@ -305,6 +339,7 @@ TEST(CancelButton, ProgramFilesWithoutDriveLeavesNoScriptButCancels) {
   f.env.Set("ProgramFiles", "Program Files");
   f.files.PutFile("C:\\Windows\\System32\\quilbox.dll", "lib");
   auto& w = f.StartWelcome();
+  f.InstallNow();
   f.host.answers = {true};
   f.Click(w.CancelButton);
   EXPECT_EQ(f.host.questions.size(), 1u);

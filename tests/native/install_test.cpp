@@ -75,29 +75,56 @@ TEST(Navigation, InstallNowClearsTheEarlierInstallAndHandsOver) {
   EXPECT_EQ(w.CancelButton.text(), "Cancel");
 }
 
-TEST(InstallChain, WithoutTheMarkerNothingMoves) {
+// No right to make SetupPath: the chain waits 10 s for the marker, then
+// asks, naming the folder and the reason of the last attempt. Retry waits
+// another 10 s; Cancel ends as a confirmed cancel.
+TEST(InstallChain, WithoutTheMarkerItAsksAfterTenSeconds) {
   InstallFixture f;
   f.files.DenyWrites("C:\\Program Files");
   auto& w = f.StartWelcome();
   f.InstallNow();
   EXPECT_FALSE(f.files.Attributes(kMaker));
   EXPECT_TRUE(w.CopyProgressPage.ShownOnScreen());
-  f.host.RunFor(60000);
+  f.host.answers = {true};
+  bool timerOffWhileAsked = false;
+  f.host.onQuestion = [&](const wizard::HeadlessHost::Asked&) { timerOffWhileAsked = !w.Timer6.enabled(); };
+  f.host.RunFor(9999);
+  EXPECT_TRUE(f.host.questions.empty());
   EXPECT_TRUE(w.Timer6.enabled());
-  EXPECT_FALSE(w.Timer7.enabled());
-  EXPECT_FALSE(w.Timer1.enabled());
   EXPECT_EQ(w.CopyStatusLabel.text(), "Checking previous versions...");
-  EXPECT_TRUE(w.CancelButton.enabled());
+  f.host.RunFor(1);
+  ASSERT_EQ(f.host.questions.size(), 1u);
+  EXPECT_TRUE(timerOffWhileAsked);
+  EXPECT_EQ(f.host.questions[0].kind, wizard::Question::kRetryCancel);
+  EXPECT_EQ(f.host.questions[0].text,
+            "Setup cannot create the folder\nC:\\Program Files\\Velmora\\Quillon\n\nAccess is denied.\n\n"
+            "Close any window that shows the folder, or run the installation as an administrator, then click "
+            "Retry. Click Cancel to stop the installation.");
+  // Retry: another 10 s.
+  EXPECT_TRUE(w.Timer6.enabled());
+  f.host.RunFor(9999);
+  EXPECT_EQ(f.host.questions.size(), 1u);
+  f.host.RunFor(1);
+  ASSERT_EQ(f.host.questions.size(), 2u);
+  // Cancel (no answer left).
+  EXPECT_FALSE(w.Timer6.enabled());
+  EXPECT_TRUE(f.host.windowHidden);
+  f.host.RunFor(2500);
+  EXPECT_TRUE(f.host.ended);
+  EXPECT_FALSE(w.Timer7.enabled());
+  EXPECT_EQ(f.host.questions.size(), 2u);
 }
 
 // Another program holds the old SetupPath open (an Explorer window on it):
 // the removal only marks it for deletion, and until that program lets go
 // nothing can be created in it or under its name. The chain waits, and goes
-// on at the first tick after the release; a cancel meanwhile is not undone.
+// on at the first tick after the release, without a word if that comes
+// within 10 s, after a Retry if later; a cancel meanwhile is not undone.
 TEST(InstallChain, AHeldSetupPathHoldsTheChainOnlyUntilReleased) {
   const std::string setup = kSetupPath;
   const std::string marker = setup + "\\temp.dat";
-  {
+  for (const std::uint64_t releasedAt : {9000, 12000}) {
+    SCOPED_TRACE(releasedAt);
     InstallFixture f;
     f.PutWizardFolder();
     f.files.PutFile(setup + "\\quilbox.exe", "old");
@@ -106,11 +133,13 @@ TEST(InstallChain, AHeldSetupPathHoldsTheChainOnlyUntilReleased) {
     f.InstallNow();
     EXPECT_FALSE(f.files.DirectoryExists(setup));
     EXPECT_EQ(f.Listing(kMaker), std::set<std::string>{"Quillon"});  // pending, it keeps its parent
-    f.host.RunFor(10000);
+    f.host.answers = {true};
+    f.host.RunFor(releasedAt);
     EXPECT_FALSE(f.files.FileExists(marker));
     EXPECT_TRUE(w.Timer6.enabled());
     EXPECT_FALSE(w.Timer7.enabled());
     EXPECT_EQ(w.CopyStatusLabel.text(), "Checking previous versions...");
+    EXPECT_EQ(f.host.questions.size(), releasedAt < 10000 ? 0u : 1u);
 
     f.files.ReleaseDirectory(setup);
     f.host.RunFor(kTimer6);
@@ -300,23 +329,6 @@ TEST(InstallManifest, SampleProductIsWhatItTakes) {
   for (const auto& e : wizard::InstallManifest())
     if (e.kind == wizard::ManifestKind::kProgress) progress += sizes[e.source];
   EXPECT_EQ(progress, wizard::kInstallByteTotal);
-}
-
-TEST(InstallChain, MissingSourcesAndClosedRootsDoNotStopIt) {
-  InstallFixture f;
-  f.PutWizardFolder();
-  f.files.EraseFile("C:\\Setup\\quilbox.xml");
-  f.files.EraseFile("C:\\Setup\\SETUP32_.NET.EXE");
-  f.registry.DenyAccess(RegistryRoot::kLocalMachine);
-  f.registry.DenyAccess(RegistryRoot::kClassesRoot);
-  auto& w = f.StartWelcome();
-  f.InstallNow();
-  f.host.RunFor(kTimer9);
-  EXPECT_EQ(w.StatusLabel.text(), "Creating shortcuts...");
-  EXPECT_EQ(f.Read(std::string(kSetupPath) + "\\quilbox.xml"), "");
-  EXPECT_FALSE(f.files.FileExists(std::string(kSetupPath) + "\\SETUP_.NET.EXE"));
-  EXPECT_TRUE(f.files.FileExists(std::string(kSetupPath) + "\\wshom.ocx"));
-  EXPECT_TRUE(f.registry.AllKeys().empty());
 }
 
 TEST(InstallChain, CancelDuringACopyStartsNoFurtherCopy) {

@@ -26,8 +26,8 @@ std::string Sz(const std::string& text) { return text + '\0'; }
 TEST(RegistryLayer, NewValuesAreTextWithTerminatingZero) {
   Registry reg;
   reg.PutKey(kUser, kKey);
-  EXPECT_TRUE(wizard::SetRegistryValue(reg, kUser, kKey, "", "default text"));
-  EXPECT_TRUE(wizard::SetRegistryValue(reg, kUser, kKey, "Name", "abc"));
+  EXPECT_EQ(wizard::SetRegistryValue(reg, kUser, kKey, "", "default text"), platform::RegResult::kOk);
+  EXPECT_EQ(wizard::SetRegistryValue(reg, kUser, kKey, "Name", "abc"), platform::RegResult::kOk);
   auto def = reg.GetValue(kUser, kKey, "");
   ASSERT_TRUE(def);
   EXPECT_EQ(def->type, platform::kRegSz);
@@ -36,7 +36,7 @@ TEST(RegistryLayer, NewValuesAreTextWithTerminatingZero) {
   ASSERT_TRUE(named);
   EXPECT_EQ(named->data.size(), 4u);
   // Replacing keeps the type and the stored size follows the new text.
-  EXPECT_TRUE(wizard::SetRegistryValue(reg, kUser, kKey, "Name", "x"));
+  EXPECT_EQ(wizard::SetRegistryValue(reg, kUser, kKey, "Name", "x"), platform::RegResult::kOk);
   EXPECT_EQ(reg.GetValue(kUser, kKey, "Name")->text(), Sz("x"));
 }
 
@@ -62,7 +62,7 @@ TEST(RegistryLayer, ExistingDwordTakesTheRoundedNumber) {
     SCOPED_TRACE(c.text);
     Registry reg;
     reg.PutValue(kUser, kKey, "Count", platform::kRegDword, Bytes({9, 9, 9, 9}));
-    EXPECT_TRUE(wizard::SetRegistryValue(reg, kUser, kKey, "count", c.text));
+    EXPECT_EQ(wizard::SetRegistryValue(reg, kUser, kKey, "count", c.text), platform::RegResult::kOk);
     auto v = reg.GetValue(kUser, kKey, "Count");
     ASSERT_TRUE(v);
     EXPECT_EQ(v->type, platform::kRegDword);
@@ -73,23 +73,23 @@ TEST(RegistryLayer, ExistingDwordTakesTheRoundedNumber) {
 TEST(RegistryLayer, RefusesWhatItCannotWriteFaithfully) {
   Registry reg;
   // No key: nothing is created.
-  EXPECT_FALSE(wizard::SetRegistryValue(reg, kUser, "Software\\Missing", "v", "x"));
+  EXPECT_NE(wizard::SetRegistryValue(reg, kUser, "Software\\Missing", "v", "x"), platform::RegResult::kOk);
   EXPECT_FALSE(reg.HasKey(kUser, "Software\\Missing"));
   // More than the 1024-byte query buffer: left as it was.
   const std::string big(1025, 'b');
   reg.PutValue(kUser, kKey, "Big", platform::kRegSz, big);
-  EXPECT_FALSE(wizard::SetRegistryValue(reg, kUser, kKey, "Big", "small"));
+  EXPECT_NE(wizard::SetRegistryValue(reg, kUser, kKey, "Big", "small"), platform::RegResult::kOk);
   EXPECT_EQ(reg.GetValue(kUser, kKey, "Big")->text(), big);
   // Exactly 1024 bytes still fit.
   reg.PutValue(kUser, kKey, "Edge", platform::kRegSz, std::string(1024, 'e'));
-  EXPECT_TRUE(wizard::SetRegistryValue(reg, kUser, kKey, "Edge", "small"));
+  EXPECT_EQ(wizard::SetRegistryValue(reg, kUser, kKey, "Edge", "small"), platform::RegResult::kOk);
   // Other types are not written over.
   reg.PutValue(kUser, kKey, "Bin", platform::kRegBinary, "\x01\x02");
-  EXPECT_FALSE(wizard::SetRegistryValue(reg, kUser, kKey, "Bin", "x"));
+  EXPECT_NE(wizard::SetRegistryValue(reg, kUser, kKey, "Bin", "x"), platform::RegResult::kOk);
   EXPECT_EQ(reg.GetValue(kUser, kKey, "Bin")->text(), "\x01\x02");
   // No right to the root.
   reg.DenyAccess(kUser);
-  EXPECT_FALSE(wizard::SetRegistryValue(reg, kUser, kKey, "Edge", "x"));
+  EXPECT_NE(wizard::SetRegistryValue(reg, kUser, kKey, "Edge", "x"), platform::RegResult::kOk);
 }
 
 TEST(RegistryLayer, DeletesAndCreatesQuietly) {

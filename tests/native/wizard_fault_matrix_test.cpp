@@ -1,8 +1,9 @@
 // The whole wizard against the machine's failures: a file that is missing,
 // unreadable, locked or finds the disk full, registry roots without rights,
-// no shell object, a cancel at any moment. Whatever fails, the wizard says
-// nothing, still reaches its end (or the cancel path), and changes nothing
-// outside its own places.
+// no shell object, a cancel at any moment. What the user can act on is asked
+// about; what nothing the user does would change passes silently. The wizard
+// reaches its end only over a whole install, or the cancel path, and changes
+// nothing outside its own places.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "platform/text.h"
 #include "tests/native/install_fixture.h"
+#include "wizard/engine/file_copy.h"
 #include "wizard/engine/install_manifest.h"
 #include "wizard/engine/product_registry.h"
 #include "wizard/engine/shortcuts.h"
@@ -93,158 +95,230 @@ struct MatrixFixture : InstallFixture {
   }
 };
 
-std::string Blocks(const std::string& data, std::size_t bytes) {
-  return data.substr(0, std::min(bytes, data.size()) / 256 * 256);
-}
-
 // ---- Each entry of the manifest, each way a file can fail ----
 
-enum class Fault { kMissingSource, kReadFailsHalfway, kLockedDestination, kDiskFullHalfway };
+enum class Fault {
+  kMissingSource,
+  kReadFailsHalfway,
+  kLockedDestination,
+  kReadOnlyDestination,
+  kDiskFullHalfway,
+  kShortWrite
+};
 
 std::string FaultName(const testing::TestParamInfo<Fault>& info) {
-  const char* names[] = {"MissingSource", "ReadFailsHalfway", "LockedDestination", "DiskFullHalfway"};
+  const char* names[] = {"MissingSource",        "ReadFailsHalfway", "LockedDestination",
+                         "ReadOnlyDestination",  "DiskFullHalfway",  "ShortWrite"};
   return names[static_cast<int>(info.param)];
 }
 
 class ManifestEntryFault : public testing::TestWithParam<Fault> {};
 
-// What an entry's destination holds afterwards: std::nullopt for no file;
-// with `prefixOnly`, any leading part of `content` (or no file).
-struct Outcome {
-  std::optional<std::string> content;
-  bool prefixOnly = false;
-};
+const char* const kWriteAdvice =
+    "Close any program that uses it, or free some disk space, then click Retry. Click Cancel to stop the "
+    "installation.";
+const char* const kReadAdvice =
+    "The installation files are incomplete. Copy the whole installation package again, then click Retry. Click "
+    "Cancel to stop the installation.";
 
-TEST_P(ManifestEntryFault, OnlyThatEntrySuffersAndTheInstallCompletes) {
+// An entry that fails asks Retry or Cancel, naming the file and the system's
+// reason. Retry once the fault has cleared ends in a byte-exact install with
+// every file counted once; Cancel ends as a confirmed cancel, with nothing of
+// the product left and no second question.
+TEST_P(ManifestEntryFault, AsksNamingTheFileThenRetryInstallsAndCancelRemoves) {
   const Fault fault = GetParam();
   const auto& manifest = wizard::InstallManifest();
-  const char* const kLockedText = "an earlier, still running copy";
   for (int i = 0; i < wizard::kManifestSize; ++i) {
     const wizard::ManifestEntry& hit = manifest[static_cast<std::size_t>(i)];
     const bool marker = hit.kind == wizard::ManifestKind::kMarker;
     // The marker has no source to lose or to fail.
     if (marker && (fault == Fault::kMissingSource || fault == Fault::kReadFailsHalfway)) continue;
-    SCOPED_TRACE(testing::Message() << "entry " << i + 1 << " (" << hit.destination << ")");
-    MatrixFixture f;
-    const std::string source = std::string("C:\\Setup\\") + hit.source;
-    const std::string sourceData = marker ? std::string() : f.sources[hit.source];
-    const std::string hitDestination = f.DestinationOf(hit);
-    switch (fault) {
-      case Fault::kMissingSource:
-        ASSERT_EQ(f.files.EraseFile(source), platform::FsResult::kOk);
-        break;
-      case Fault::kReadFailsHalfway:
-        f.files.FailReadsAfter(source, sourceData.size() / 2);
-        break;
-      case Fault::kLockedDestination:
-        f.files.PutFile(hitDestination, kLockedText);
-        f.files.Lock(hitDestination);
-        break;
-      case Fault::kDiskFullHalfway:
-        break;
-    }
-    f.StartWelcome();
-    f.InstallNow();
-    f.host.RunFor(kTimer2 - 1);
-    if (fault == Fault::kDiskFullHalfway) {
-      // Room for every entry before this one and half of this one.
-      std::uint64_t room = f.ContentOf(hit).size() / 2;
-      for (int j = 0; j < i; ++j) room += f.ContentOf(manifest[static_cast<std::size_t>(j)]).size();
-      f.files.FillDiskAfter(room);
-    }
-    f.host.RunFor(kCompleted - (kTimer2 - 1));
-    f.ExpectCompleted();
-    f.files.Unlock(hitDestination);  // to read it back
-
-    std::int64_t counted = 0;
-    std::set<std::string> names;
-    for (int j = 0; j < wizard::kManifestSize; ++j) {
-      const wizard::ManifestEntry& e = manifest[static_cast<std::size_t>(j)];
-      SCOPED_TRACE(testing::Message() << "destination of entry " << j + 1 << " (" << e.destination << ")");
-      const bool progress = e.kind == wizard::ManifestKind::kProgress;
-      const bool sameSource = !marker && e.kind != wizard::ManifestKind::kMarker &&
-                              std::string(e.source) == hit.source;
-      const std::string full = f.ContentOf(e);
-      Outcome expected{full};
+    for (const bool retry : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "entry " << i + 1 << " (" << hit.destination << "), "
+                                      << (retry ? "Retry" : "Cancel"));
+      MatrixFixture f;
+      const std::string source = std::string("C:\\Setup\\") + hit.source;
+      const std::string sourceData = marker ? std::string() : f.sources[hit.source];
+      const std::string destination = f.DestinationOf(hit);
+      const std::uint64_t half = f.ContentOf(hit).size() / 2;
+      bool sourceSide = false;
+      const char* reason = nullptr;
+      std::function<void()> clear;
       switch (fault) {
         case Fault::kMissingSource:
-          // A progress copy still creates its destination; a plain copy has
-          // nothing to copy.
-          if (sameSource) expected.content = progress ? std::optional<std::string>("") : std::nullopt;
+          ASSERT_EQ(f.files.EraseFile(source), platform::FsResult::kOk);
+          clear = [&] { f.files.PutFile(source, sourceData); };
+          sourceSide = true;
+          reason = "The system cannot find the file specified.";
           break;
         case Fault::kReadFailsHalfway:
-          if (sameSource)
-            expected.content = progress ? std::optional<std::string>(Blocks(full, full.size() / 2)) : std::nullopt;
+          f.files.FailReadsAfter(source, sourceData.size() / 2);
+          clear = [&] { f.files.FailReadsAfter(source, 1u << 30); };
+          sourceSide = true;
+          reason = "A device attached to the system is not functioning.";
+          break;
+        default:
+          break;
+      }
+      f.StartWelcome();
+      f.InstallNow();
+      f.host.RunFor(kTimer2 - 1);
+      // Set after Install Now, whose clean-up would take a destination away.
+      switch (fault) {
+        case Fault::kMissingSource:
+        case Fault::kReadFailsHalfway:
           break;
         case Fault::kLockedDestination:
-          if (j == i) expected.content = kLockedText;
+          f.files.PutFile(destination, "an earlier, still running copy");
+          f.files.Lock(destination);
+          clear = [&] { f.files.Unlock(destination); };
+          reason = "The process cannot access the file because it is being used by another process.";
           break;
-        case Fault::kDiskFullHalfway:
-          if (j == i) {
-            if (e.kind == wizard::ManifestKind::kPlain) expected.content = std::nullopt;
-            else if (e.kind == wizard::ManifestKind::kMarker) expected.content = "";
-            else expected.content = Blocks(full, full.size() / 2);
-          }
-          if (j > i) expected.prefixOnly = true;
+        case Fault::kReadOnlyDestination:
+          f.files.PutFile(destination, "read-only", platform::kAttrReadOnly);
+          clear = [&] { f.files.SetAttributes(destination, platform::kAttrArchive); };
+          reason = "Access is denied.";
           break;
-      }
-      const auto actual = f.Content(f.DestinationOf(e));
-      if (expected.prefixOnly) {
-        if (actual) {
-          EXPECT_EQ(full.compare(0, actual->size(), *actual), 0) << "not a leading part of the source";
+        case Fault::kDiskFullHalfway: {
+          // Room for every entry before this one and half of this one.
+          std::uint64_t room = half;
+          for (int j = 0; j < i; ++j) room += f.ContentOf(manifest[static_cast<std::size_t>(j)]).size();
+          f.files.FillDiskAfter(room);
+          clear = [&] { f.files.FillDiskAfter(1u << 30); };
+          reason = "There is not enough space on the disk.";
+          break;
         }
-      } else {
-        EXPECT_EQ(actual, expected.content);
+        case Fault::kShortWrite:
+          f.files.LoseWritesAfter(destination, half);
+          clear = [&] { f.files.LoseWritesAfter(destination, 1u << 30); };
+          reason = wizard::kShortDestinationText;
+          break;
       }
-      if (e.folder == wizard::ManifestFolder::kSetupPath) names.insert(e.destination);
-      if (progress && !(fault == Fault::kMissingSource && sameSource))
-        counted += static_cast<std::int64_t>(full.size());
+      std::vector<bool> bandWhenAsked;
+      std::string countedWhenAsked;
+      f.host.onQuestion = [&](const wizard::HeadlessHost::Asked&) {
+        bandWhenAsked.push_back(f.host.topMost);
+        countedWhenAsked = f.w->BytesCopied.text();
+        clear();
+      };
+      f.host.answers = {retry};
+      f.host.RunFor(1);
+
+      ASSERT_EQ(f.host.questions.size(), 1u);
+      const auto& q = f.host.questions[0];
+      EXPECT_EQ(q.kind, wizard::Question::kRetryCancel);
+      EXPECT_EQ(q.title, "Quillon");
+      EXPECT_EQ(q.text, sourceSide ? "Setup cannot read the file\n" + source + "\n\n" + reason + "\n\n" + kReadAdvice
+                                   : "Setup cannot write the file\n" + destination + "\n\n" + reason + "\n\n" +
+                                         kWriteAdvice);
+      EXPECT_EQ(bandWhenAsked, std::vector<bool>{false});
+      EXPECT_TRUE(f.host.topMost);
+
+      if (retry) {
+        f.host.RunFor(kCompleted - kTimer2);
+        f.host.questions.clear();
+        f.ExpectCompleted();
+        std::int64_t counted = 0;
+        for (const auto& e : manifest) {
+          SCOPED_TRACE(e.destination);
+          EXPECT_EQ(f.Content(f.DestinationOf(e)), f.ContentOf(e));
+          if (e.kind == wizard::ManifestKind::kProgress) counted += static_cast<std::int64_t>(f.ContentOf(e).size());
+        }
+        EXPECT_EQ(f.w->BytesCopied.text(), std::to_string(counted));
+        EXPECT_EQ(f.Listing(kSetupPath).size(), 31u);
+        EXPECT_EQ(f.registry.ValueNames(RegistryRoot::kLocalMachine, kUninstallKey).size(), 7u);
+        EXPECT_TRUE(f.registry.GetValue(RegistryRoot::kClassesRoot, kHandlerKey, ""));
+        continue;
+      }
+      // Cancel: the copy step ends as after a confirmed cancel.
+      EXPECT_TRUE(f.host.windowHidden);
+      EXPECT_EQ(f.w->CancelMarker.text(), "zorp");
+      EXPECT_EQ(f.w->BytesCopied.text(), countedWhenAsked);
+      EXPECT_TRUE(f.Listing(kSetupPath).empty());
+      EXPECT_FALSE(f.files.FileExists(std::string(kSearchDir) + "\\quilbox.dll"));
+      f.host.RunFor(2500);
+      EXPECT_TRUE(f.host.ended);
+      EXPECT_EQ(f.host.questions.size(), 1u);
+      EXPECT_EQ(f.processes.Of(Kind::kHiddenBatch), std::vector<std::string>{"C:\\Temp\\temp1.bat"});
+      EXPECT_TRUE(f.registry.AllKeys().empty());
+      f.ExpectOnlyOwnPlacesChanged();
     }
-    // Every block counts, written or not; a missing source has no blocks.
-    EXPECT_EQ(f.w->BytesCopied.text(), std::to_string(counted));
-    for (const auto& name : f.Listing(kSetupPath)) EXPECT_TRUE(names.count(name)) << name;
-    // The chain went on past the copies to the registry and the shortcuts.
-    EXPECT_EQ(f.registry.ValueNames(RegistryRoot::kLocalMachine, kUninstallKey).size(), 7u);
-    EXPECT_TRUE(f.registry.GetValue(RegistryRoot::kClassesRoot, kHandlerKey, ""));
-    EXPECT_EQ(f.processes.Of(Kind::kCommandLine), std::vector<std::string>{kRefreshCommand});
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEntry, ManifestEntryFault,
-                         testing::Values(Fault::kMissingSource, Fault::kReadFailsHalfway,
-                                         Fault::kLockedDestination, Fault::kDiskFullHalfway),
+                         testing::Values(Fault::kMissingSource, Fault::kReadFailsHalfway, Fault::kLockedDestination,
+                                         Fault::kReadOnlyDestination, Fault::kDiskFullHalfway, Fault::kShortWrite),
                          FaultName);
 
 // ---- Registry roots without rights ----
 
-TEST(FaultMatrix, RegistryRootsDeniedLeaveTheirEntriesAlone) {
+// The clean-up before copying passes a refused root in silence; the handler
+// entry and the uninstall record ask, naming the key, and a Retry once the
+// root is open again writes them whole. Cancel ends as a confirmed cancel.
+TEST(FaultMatrix, RegistryRootsDenied) {
   const RegistryRoot kCR = RegistryRoot::kClassesRoot, kCU = RegistryRoot::kCurrentUser,
                      kLM = RegistryRoot::kLocalMachine;
-  const std::vector<RegistryRoot> cases[] = {{kCR}, {kCU}, {kLM}, {kCR, kCU, kLM}};
-  for (const auto& denied : cases) {
-    auto isDenied = [&](RegistryRoot r) { return std::find(denied.begin(), denied.end(), r) != denied.end(); };
-    SCOPED_TRACE(testing::Message() << "denied: " << denied.size() << " roots, first " << static_cast<unsigned>(denied[0]));
-    MatrixFixture f;
-    // An earlier install under every root.
-    f.registry.PutValue(kCU, kSettingsKey, "AUTORUN", platform::kRegSz, "1");
-    f.registry.PutValue(kLM, kRunOnceKey, "Quillen", platform::kRegSz, "old");
-    f.registry.PutValue(kCR, kHandlerKey, "", platform::kRegSz, "{old}");
-    f.registry.PutValue(kLM, kUninstallKey, "DisplayName", platform::kRegSz, "Quillon (old)");
-    for (RegistryRoot r : denied) f.registry.DenyAccess(r);
-    f.StartWelcome();
-    f.InstallNow();
-    f.host.RunFor(kCompleted);
-    f.ExpectCompleted();
-
-    EXPECT_EQ(f.registry.HasKey(kCU, kSettingsKey), isDenied(kCU));
-    EXPECT_EQ(f.registry.GetValue(kLM, kRunOnceKey, "Quillen").has_value(), isDenied(kLM));
-    EXPECT_EQ(f.registry.GetValue(kCR, kHandlerKey, "")->text(),
-              isDenied(kCR) ? std::string("{old}") : std::string(kHandlerClassId) + '\0');
-    EXPECT_EQ(f.registry.GetValue(kLM, kUninstallKey, "DisplayName")->text(),
-              isDenied(kLM) ? std::string("Quillon (old)") : std::string("Quillon (1.0.2105.34041)") + '\0');
-    EXPECT_EQ(f.registry.ValueNames(kLM, kUninstallKey).size(), isDenied(kLM) ? 1u : 7u);
-    // The files do not depend on the registry.
-    EXPECT_EQ(f.Listing(kSetupPath).size(), 31u);
+  struct Case {
+    RegistryRoot denied;
+    const char* key;  // asked about; nullptr: no question
+    std::uint64_t askedAt;
+  };
+  const Case cases[] = {
+      {kCU, nullptr, 0},
+      {kCR, "HKEY_CLASSES_ROOT\\AllFilesystemObjects\\shellex\\ContextMenuHandlers\\Quillon", kTimer5},
+      {kLM, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillon", kTimer8},
+  };
+  for (const auto& c : cases) {
+    for (const bool retry : {true, false}) {
+      if (!c.key && !retry) continue;
+      SCOPED_TRACE(testing::Message() << "denied root " << static_cast<unsigned>(c.denied)
+                                      << (retry ? ", Retry" : ", Cancel"));
+      MatrixFixture f;
+      // An earlier install under every root.
+      f.registry.PutValue(kCU, kSettingsKey, "AUTORUN", platform::kRegSz, "1");
+      f.registry.PutValue(kLM, kRunOnceKey, "Quillen", platform::kRegSz, "old");
+      f.registry.PutValue(kCR, kHandlerKey, "", platform::kRegSz, "{old}");
+      f.registry.PutValue(kLM, kUninstallKey, "DisplayName", platform::kRegSz, "Quillon (old)");
+      f.registry.DenyAccess(c.denied);
+      f.StartWelcome();
+      f.InstallNow();
+      const std::uint64_t installedAt = f.host.now();
+      std::uint64_t askedAt = 0;
+      f.host.onQuestion = [&](const wizard::HeadlessHost::Asked&) {
+        askedAt = f.host.now() - installedAt;
+        f.registry.AllowAccess(c.denied);
+      };
+      f.host.answers = {retry};
+      f.host.RunFor(kCompleted);
+      if (!c.key) {
+        f.ExpectCompleted();
+        EXPECT_TRUE(f.registry.HasKey(kCU, kSettingsKey));
+        EXPECT_EQ(f.registry.ValueNames(kLM, kUninstallKey).size(), 7u);
+        continue;
+      }
+      ASSERT_EQ(f.host.questions.size(), 1u);
+      EXPECT_EQ(askedAt, c.askedAt);
+      EXPECT_EQ(f.host.questions[0].kind, wizard::Question::kRetryCancel);
+      EXPECT_EQ(f.host.questions[0].text, std::string("Setup cannot write the registry key\n") + c.key +
+                                              "\n\nAccess is denied.\n\nRun the installation as an administrator, "
+                                              "then click Retry. Click Cancel to stop the installation.");
+      if (retry) {
+        f.host.questions.clear();
+        f.ExpectCompleted();
+        EXPECT_EQ(f.registry.GetValue(kCR, kHandlerKey, "")->text(), std::string(kHandlerClassId) + '\0');
+        EXPECT_EQ(f.registry.GetValue(kLM, kUninstallKey, "DisplayName")->text(),
+                  std::string("Quillon (1.0.2105.34041)") + '\0');
+        EXPECT_EQ(f.registry.ValueNames(kLM, kUninstallKey).size(), 7u);
+        EXPECT_EQ(f.Listing(kSetupPath).size(), 31u);
+        continue;
+      }
+      EXPECT_TRUE(f.host.ended);
+      EXPECT_TRUE(f.Listing(kSetupPath).empty());
+      EXPECT_EQ(f.processes.Of(Kind::kHiddenBatch), std::vector<std::string>{"C:\\Temp\\temp1.bat"});
+      // No uninstall record of this run's: it was never reached, or was refused.
+      EXPECT_NE(f.registry.ValueNames(kLM, kUninstallKey).size(), 7u);
+    }
   }
 }
 

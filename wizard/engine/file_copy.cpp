@@ -56,55 +56,62 @@ void AddToBytesCopied(WizardWindow& w, std::int64_t amount) {
   w.BytesCopied.SetText(std::to_string(NumberIn(w.BytesCopied) + amount));
 }
 
-void CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, WindowHost& host,
-                          const std::string& source, const std::string& destination, Control& bar) {
+CopyOutcome CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, WindowHost& host,
+                                 const std::string& source, const std::string& destination, Control& bar) {
+  std::unique_ptr<platform::OpenFile> in, out;
+  std::uint64_t length = 0;
+  FsResult r = files.Open(source, platform::OpenMode::kRead, &in);
+  if (r == FsResult::kOk) r = in->Length(&length);
+  // Nothing to copy: whatever lies at the destination stays.
+  if (r != FsResult::kOk) return CopyOutcome::Source(files.ErrorText(r));
+
   // Only a plain file is deleted first: a hidden or system file of that name
-  // is written over instead.
+  // is written over instead. A deletion refused (the file in use) shows in
+  // the open for writing.
   if (auto a = files.Attributes(destination);
       a && !(*a & (platform::kAttrDirectory | platform::kAttrHidden | platform::kAttrSystem)))
     files.EraseFile(destination);
+  r = files.Open(destination, platform::OpenMode::kWrite, &out);
+  // A surviving hidden or system file must not keep its old tail.
+  if (r == FsResult::kOk) r = out->Truncate(0);
+  if (r != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(r));
 
-  std::unique_ptr<platform::OpenFile> in, out;
-  files.Open(source, platform::OpenMode::kRead, &in);
-  files.Open(destination, platform::OpenMode::kWrite, &out);
-
-  std::uint64_t length = 0;
-  if (in && in->Length(&length) != FsResult::kOk) length = 0;
   const std::uint64_t blocks = length / kCopyBlockSize;
   const std::size_t remainder = static_cast<std::size_t>(length % kCopyBlockSize);
   bar.SetMax(static_cast<double>(length));
 
   const std::string status = "Copying new file: " + (blocks ? ReportedName(files, source) : std::string());
   char buffer[kCopyBlockSize];
-  // A destination that survived the deletion must not keep its old tail
-  // behind a shorter new file; but with nothing read from the source it
-  // keeps everything it had.
-  bool truncated = false;
-  // A failed read skips that block's write: stale buffer bytes would be
-  // written as if they were the file's.
   auto copyBlock = [&](std::uint64_t position, std::size_t size) {
     std::size_t got = 0;
-    if (!in || in->ReadAt(position, buffer, size, &got) != FsResult::kOk || got == 0) return;
-    if (!out) return;
-    if (!truncated) {
-      out->Truncate(0);  // once: a second try would cut what was written since
-      truncated = true;
-    }
-    out->WriteAt(position, std::string_view(buffer, got));
+    FsResult result = in->ReadAt(position, buffer, size, &got);
+    // Fewer bytes than the length promised: the file changed under us.
+    if (result == FsResult::kOk && got != size) result = FsResult::kFailed;
+    if (result != FsResult::kOk) return CopyOutcome::Source(files.ErrorText(result));
+    result = out->WriteAt(position, std::string_view(buffer, got));
+    if (result != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(result));
+    return CopyOutcome{};
   };
 
   std::uint64_t position = 0;
   for (std::uint64_t k = 0; k < blocks; ++k) {
     w.CopyStatusLabel.SetText(status);
-    copyBlock(position, kCopyBlockSize);
+    if (CopyOutcome o = copyBlock(position, kCopyBlockSize); !o.ok()) return o;
     position += kCopyBlockSize;
     AddToBytesCopied(w, static_cast<std::int64_t>(kCopyBlockSize));
-    if (CancelFlagSet(w)) return;
+    if (CancelFlagSet(w)) return {};
     host.ProcessPendingEvents();
   }
-  if (remainder) copyBlock(position, remainder);
+  if (remainder) {
+    if (CopyOutcome o = copyBlock(position, remainder); !o.ok()) return o;
+  }
   AddToBytesCopied(w, static_cast<std::int64_t>(remainder));
+  std::uint64_t written = 0;
+  r = out->Length(&written);
+  if (r != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(r));
+  if (written != length) return CopyOutcome::Destination(kShortDestinationText);
   bar.SetValue(bar.max());
+  return {};
 }
 
 }  // namespace wizard

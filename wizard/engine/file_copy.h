@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "wizard/model/window_host.h"
@@ -26,14 +27,33 @@ void BindProgressDisplay(WizardWindow& w);
 // Adds to the running byte counter held as decimal text in BytesCopied.
 void AddToBytesCopied(WizardWindow& w, std::int64_t amount);
 
+// How a copy of one file ended. Nothing failed: the destination holds the
+// source's bytes, or the cancel flag stopped the copy. Otherwise the file
+// that failed and the system's words for why.
+struct CopyOutcome {
+  enum class Failed { kNothing, kSource, kDestination };
+  Failed failed = Failed::kNothing;
+  std::string reason;
+
+  bool ok() const { return failed == Failed::kNothing; }
+  static CopyOutcome Source(std::string why) { return {Failed::kSource, std::move(why)}; }
+  static CopyOutcome Destination(std::string why) { return {Failed::kDestination, std::move(why)}; }
+};
+
+// The words for a destination that took fewer bytes than were written to it,
+// where the system reported no failure.
+inline constexpr const char* kShortDestinationText = "The file was not written to its full length.";
+
 // Copies `source` to `destination` in 256-byte blocks. After each block it
 // shows the file's name in the window, counts the block, stops if the cancel
 // flag is set (the blocks written so far stay) and lets the host process the
-// window's pending events once. `bar` gets the file's length as maximum and is set full at
-// the end. Failures are skipped action by action and never reported; a
-// missing source leaves an empty destination, or a hidden or system one as
-// it was (it is cut to the new length only once something is written).
-void CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, WindowHost& host,
-                          const std::string& source, const std::string& destination, Control& bar);
+// window's pending events once. `bar` gets the file's length as maximum and is
+// set full at the end. It stops at the first failure (blocks counted so far
+// stay counted): a source that cannot be opened or read to its end, a
+// destination that cannot be opened, cut or written, or one whose length at
+// the end is not the source's. An existing plain destination is deleted
+// first; a hidden or system one is written over.
+CopyOutcome CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, WindowHost& host,
+                                 const std::string& source, const std::string& destination, Control& bar);
 
 }  // namespace wizard

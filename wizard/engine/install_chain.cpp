@@ -2,6 +2,7 @@
 
 #include "wizard/engine/install_steps.h"
 #include "wizard/engine/shortcuts.h"
+#include "wizard/model/window_host.h"
 
 #include <iterator>
 
@@ -54,9 +55,17 @@ void ChainStep::HandOn() const {
   if (row.next) (window.*row.next).SetEnabled(true);
 }
 
-void BindInstallChain(WizardWindow& window, const Platform& platform) {
+bool ChainStep::AskToRetry(const std::string& text) const {
+  if (AskAboveTheWindow(platform.host, Question::kRetryCancel, text)) return true;
+  cancel.CancelConfirmed();
+  return false;
+}
+
+void BindInstallChain(WizardWindow& window, const Platform& platform, CancelAndExit& cancel) {
   for (const ChainRow& row : kInstallChain)
-    (window.*row.timer).onTick = [&window, platform, &row] { row.step(ChainStep{window, platform, row}); };
+    (window.*row.timer).onTick = [&window, platform, &row, &cancel] {
+      row.step(ChainStep{window, platform, row, cancel});
+    };
 }
 
 void StartInstallChain(WizardWindow& window) { (window.*kInstallChain[0].timer).SetEnabled(true); }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "wizard/model/platform.h"
 #include "wizard/model/wizard_window.h"
+#include "wizard/removal/cancel.h"
 
 namespace wizard {
 
@@ -13,6 +16,7 @@ struct ChainStep {
   WizardWindow& window;
   const Platform& platform;
   const ChainRow& row;
+  CancelAndExit& cancel;
 
   // The row's timer off. Steps begin with it, so that nothing they do can run
   // them again; only the two that wait (Timer6, Timer15) stop once done.
@@ -21,6 +25,11 @@ struct ChainStep {
   void ShowStatus() const;
   // The row's timer off and the next one on.
   void HandOn() const;
+  // A failure the user can act on: asks Retry or Cancel, naming what failed
+  // in `text`. True for Retry; Cancel cancels the install as a confirmed
+  // cancel does, without asking again. Nothing else of the chain runs while
+  // the box shows, as long as the step has stopped its own timer.
+  bool AskToRetry(const std::string& text) const;
 };
 
 // One row of the install chain (the table is in install_chain.cpp).
@@ -38,7 +47,7 @@ const ChainRow* InstallChainBegin();
 const ChainRow* InstallChainEnd();
 
 // Sets each chain timer's step. Call once per window.
-void BindInstallChain(WizardWindow& window, const Platform& platform);
+void BindInstallChain(WizardWindow& window, const Platform& platform, CancelAndExit& cancel);
 
 // Enables the chain's first step.
 void StartInstallChain(WizardWindow& window);

@@ -11,19 +11,25 @@ namespace {
 
 constexpr int kDirectoryCreationPasses = 1000;
 
-void MakeSetupPath(const platform::Environment& env, platform::FileSystem& files) {
-  files.MakeDirectory(env.Variable("ProgramFiles").value_or(""));
-  files.MakeDirectory(MakerDirectory(env));
-  files.MakeDirectory(SetupPath(env));
+platform::FsResult MakeSetupPath(const platform::Environment& env, platform::FileSystem& files) {
+  using platform::FsResult;
+  FsResult first = FsResult::kOk;
+  for (const std::string& dir : {env.Variable("ProgramFiles").value_or(""), MakerDirectory(env), SetupPath(env)}) {
+    const FsResult r = files.MakeDirectory(dir);
+    if (first == FsResult::kOk && r != FsResult::kOk && r != FsResult::kAlreadyExists) first = r;
+  }
+  return first;
 }
 
 }  // namespace
 
 std::string MarkerPath(const platform::Environment& env) { return SetupPath(env) + "\\" + kMarkerFileName; }
 
-void MakeSetupPathWithMarker(const platform::Environment& env, platform::FileSystem& files) {
-  MakeSetupPath(env, files);
-  files.WriteAll(MarkerPath(env), kMarkerFileText);
+platform::FsResult MakeSetupPathWithMarker(const platform::Environment& env, platform::FileSystem& files) {
+  const platform::FsResult directories = MakeSetupPath(env, files);
+  const platform::FsResult marker = files.WriteAll(MarkerPath(env), kMarkerFileText);
+  if (marker == platform::FsResult::kOk) return marker;
+  return directories != platform::FsResult::kOk ? directories : marker;
 }
 
 void StartInstall(WizardWindow& w, const platform::Environment& env, platform::FileSystem& files) {

@@ -14,8 +14,10 @@ namespace wizard {
 void StartInstall(WizardWindow& w, const platform::Environment& env, platform::FileSystem& files);
 
 // One try at SetupPath, its parents made where missing, with the marker
-// written into it. Failures pass silently: whether the marker is there tells.
-void MakeSetupPathWithMarker(const platform::Environment& env, platform::FileSystem& files);
+// written into it. kOk once the marker is written; otherwise why not: the
+// first directory on the way that could not be made (one that exists is no
+// failure), else the marker's own failure.
+platform::FsResult MakeSetupPathWithMarker(const platform::Environment& env, platform::FileSystem& files);
 
 std::string MarkerPath(const platform::Environment& env);
 

@@ -1,5 +1,10 @@
 #include "wizard/engine/install_steps.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "wizard/engine/file_copy.h"
@@ -13,44 +18,161 @@
 namespace wizard {
 namespace {
 
-void PerformManifest(WizardWindow& w, const Platform& p) {
+using platform::FsResult;
+using platform::RegResult;
+
+constexpr const char* kRetryOrCancel = "then click Retry. Click Cancel to stop the installation.";
+
+std::string CannotWriteFileText(const std::string& path, const std::string& reason) {
+  return "Setup cannot write the file\n" + path + "\n\n" + reason +
+         "\n\nClose any program that uses it, or free some disk space, " + kRetryOrCancel;
+}
+
+std::string CannotReadFileText(const std::string& path, const std::string& reason) {
+  return "Setup cannot read the file\n" + path + "\n\n" + reason +
+         "\n\nThe installation files are incomplete. Copy the whole installation package again, " + kRetryOrCancel;
+}
+
+std::string CannotWriteKeyText(platform::RegistryRoot root, const char* key, const std::string& reason) {
+  const char* rootName = root == platform::RegistryRoot::kClassesRoot   ? "HKEY_CLASSES_ROOT"
+                         : root == platform::RegistryRoot::kCurrentUser ? "HKEY_CURRENT_USER"
+                                                                        : "HKEY_LOCAL_MACHINE";
+  return std::string("Setup cannot write the registry key\n") + rootName + "\\" + key + "\n\n" + reason +
+         "\n\nRun the installation as an administrator, " + kRetryOrCancel;
+}
+
+std::string CannotMakeFolderText(const std::string& path, const std::string& reason) {
+  return "Setup cannot create the folder\n" + path + "\n\n" + reason +
+         "\n\nClose any window that shows the folder, or run the installation as an administrator, " +
+         kRetryOrCancel;
+}
+
+// How long Timer6 looks for the marker before it asks.
+constexpr int kMarkerPatienceMs = 10000;
+
+FsResult LengthOf(platform::FileSystem& files, const std::string& path, std::uint64_t* length) {
+  std::unique_ptr<platform::OpenFile> file;
+  const FsResult r = files.Open(path, platform::OpenMode::kRead, &file);
+  return r == FsResult::kOk ? file->Length(length) : r;
+}
+
+// Whether the file at `path` is `length` bytes long, as a copy's outcome.
+CopyOutcome CheckLength(platform::FileSystem& files, const std::string& path, std::uint64_t length) {
+  std::uint64_t actual = 0;
+  const FsResult r = LengthOf(files, path, &actual);
+  if (r != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(r));
+  if (actual != length) return CopyOutcome::Destination(kShortDestinationText);
+  return {};
+}
+
+// Reads the whole file, to tell whether it can be read to its end.
+FsResult ReadThrough(platform::FileSystem& files, const std::string& path) {
+  std::unique_ptr<platform::OpenFile> file;
+  std::uint64_t length = 0;
+  FsResult r = files.Open(path, platform::OpenMode::kRead, &file);
+  if (r == FsResult::kOk) r = file->Length(&length);
+  std::vector<char> buffer(64 * 1024);
+  for (std::uint64_t at = 0; r == FsResult::kOk && at < length;) {
+    std::size_t got = 0;
+    r = file->ReadAt(at, buffer.data(), buffer.size(), &got);
+    if (r == FsResult::kOk && got == 0) r = FsResult::kFailed;
+    at += got;
+  }
+  return r;
+}
+
+// The platform's whole-file copy, its failure told apart by side: the
+// source when it cannot be read to its end (looked at only once the copy
+// failed), else the destination; and a destination that did not end up as
+// long as the source.
+CopyOutcome CopyWhole(platform::FileSystem& files, const std::string& source, const std::string& destination) {
+  std::uint64_t length = 0;
+  FsResult r = LengthOf(files, source, &length);
+  if (r != FsResult::kOk) return CopyOutcome::Source(files.ErrorText(r));
+  r = files.CopyWholeFile(source, destination);
+  if (r != FsResult::kOk) {
+    if (const FsResult read = ReadThrough(files, source); read != FsResult::kOk)
+      return CopyOutcome::Source(files.ErrorText(read));
+    return CopyOutcome::Destination(files.ErrorText(r));
+  }
+  return CheckLength(files, destination, length);
+}
+
+CopyOutcome PerformEntry(const ManifestEntry& entry, const std::string& source, const std::string& destination,
+                         WizardWindow& w, const Platform& p) {
+  switch (entry.kind) {
+    case ManifestKind::kProgress:
+      return CopyFileWithProgress(w, p.files, p.host, source, destination, w.FileProgressBar);
+    case ManifestKind::kPlain:
+      return CopyWhole(p.files, source, destination);
+    case ManifestKind::kMarker:
+      break;
+  }
+  const FsResult r = p.files.WriteAll(destination, kMarkerFileText);
+  if (r != FsResult::kOk) return CopyOutcome::Destination(p.files.ErrorText(r));
+  return CheckLength(p.files, destination, std::string_view(kMarkerFileText).size());
+}
+
+// Every entry ends with its destination holding its source's bytes, or with
+// the user's Cancel; a Retry runs the entry again from its start, with the
+// byte counter as it was before it, so that no file counts twice.
+void PerformManifest(const ChainStep& step) {
+  WizardWindow& w = step.window;
+  const Platform& p = step.platform;
   const std::string folder = p.env.ProgramFolder();
   for (const ManifestEntry& entry : InstallManifest()) {
-    // Once the user has cancelled, nothing more is placed on the machine.
-    if (CancelFlagSet(w)) return;
     const std::string destination = ManifestDestination(entry, p.env);
     if (destination.empty()) continue;
     const std::string source = folder + "\\" + entry.source;
-    switch (entry.kind) {
-      case ManifestKind::kProgress:
-        CopyFileWithProgress(w, p.files, p.host, source, destination, w.FileProgressBar);
-        break;
-      case ManifestKind::kPlain:
-        p.files.CopyWholeFile(source, destination);
-        break;
-      case ManifestKind::kMarker:
-        p.files.WriteAll(destination, kMarkerFileText);
-        break;
+    const std::string countedBefore = w.BytesCopied.text();
+    for (;;) {
+      // Once the user has cancelled, nothing more is placed on the machine.
+      if (CancelFlagSet(w)) return;
+      const CopyOutcome outcome = PerformEntry(entry, source, destination, w, p);
+      if (outcome.ok() || CancelFlagSet(w)) break;
+      const bool sourceFailed = outcome.failed == CopyOutcome::Failed::kSource;
+      if (!step.AskToRetry(sourceFailed ? CannotReadFileText(source, outcome.reason)
+                                        : CannotWriteFileText(destination, outcome.reason)))
+        return;
+      w.BytesCopied.SetText(countedBefore);
     }
   }
+}
+
+// Runs `write` until it succeeds or the user cancels.
+template <typename Write>
+void WriteKeyOrAsk(const ChainStep& step, platform::RegistryRoot root, const char* key, Write write) {
+  for (RegResult r = write(); r != RegResult::kOk; r = write())
+    if (!step.AskToRetry(CannotWriteKeyText(root, key, step.platform.registry.ErrorText(r)))) return;
 }
 
 }  // namespace
 
 void WaitForMarker(const ChainStep& step) {
   const Platform& p = step.platform;
+  WizardWindow& w = step.window;
   const std::string marker = MarkerPath(p.env);
   // While another program holds the old SetupPath open, its removal only
   // marks it for deletion, and nothing can be made in it or under its name
   // until that program lets go: Install Now's attempt is repeated at every
   // tick, so that the install goes on once it does. Not after a cancel,
   // whose removal this would undo.
-  if (!p.files.FileExists(marker) && !CancelFlagSet(step.window)) MakeSetupPathWithMarker(p.env, p.files);
-  // Without the marker SetupPath could not be made or written: keep looking,
-  // the user can still cancel.
-  if (!p.files.FileExists(marker)) return;
-  p.files.EraseFile(marker);
-  step.HandOn();
+  FsResult attempt = FsResult::kOk;
+  if (!p.files.FileExists(marker) && !CancelFlagSet(w)) attempt = MakeSetupPathWithMarker(p.env, p.files);
+  if (p.files.FileExists(marker)) {
+    w.markerWaitTicks = 0;
+    p.files.EraseFile(marker);
+    step.HandOn();
+    return;
+  }
+  if (CancelFlagSet(w) || ++w.markerWaitTicks < kMarkerPatienceMs / step.row.intervalMs) return;
+  // Long enough for a folder on its way out to have gone: say why, rather
+  // than wait without a word. Stopped while the box shows, so that its
+  // message loop runs no further tick.
+  step.Stop();
+  if (!step.AskToRetry(CannotMakeFolderText(SetupPath(p.env), p.files.ErrorText(attempt)))) return;
+  w.markerWaitTicks = 0;
+  (w.*step.row.timer).SetEnabled(true);
 }
 
 void PassOn(const ChainStep& step) {
@@ -66,7 +188,7 @@ void CopyFiles(const ChainStep& step) {
   // not start again inside itself.
   step.Stop();
   CleanUpEarlierInstall(step.platform.registry);
-  PerformManifest(w, step.platform);
+  PerformManifest(step);
   // Full, whatever the byte count reached.
   w.FileProgressBar.SetValue(w.FileProgressBar.max());
   w.OverallProgressBar.SetValue(w.OverallProgressBar.max());
@@ -99,7 +221,9 @@ void RegisterHandler(const ChainStep& step) {
   step.ShowStatus();
   // A cancel confirmed after the copy step has removed the files; the chain
   // runs on until the program ends but records nothing of them.
-  if (!CancelFlagSet(step.window)) WriteContextMenuHandler(step.platform.registry);
+  if (!CancelFlagSet(step.window))
+    WriteKeyOrAsk(step, platform::RegistryRoot::kClassesRoot, kHandlerKey,
+                  [&] { return WriteContextMenuHandler(step.platform.registry); });
   step.HandOn();
 }
 
@@ -108,7 +232,9 @@ void SaveUninstallRecord(const ChainStep& step) {
   step.ShowStatus();
   // An uninstall record of removed files would list a product whose
   // uninstaller is gone.
-  if (!CancelFlagSet(step.window)) WriteUninstallRecord(step.platform.registry, step.platform.env);
+  if (!CancelFlagSet(step.window))
+    WriteKeyOrAsk(step, platform::RegistryRoot::kLocalMachine, kUninstallKey,
+                  [&] { return WriteUninstallRecord(step.platform.registry, step.platform.env); });
   step.HandOn();
 }
 

@@ -1,6 +1,7 @@
 #include "wizard/engine/product_registry.h"
 
 #include <string>
+#include <utility>
 
 #include "wizard/engine/registry_layer.h"
 #include "wizard/model/setup_paths.h"
@@ -8,6 +9,7 @@
 
 namespace wizard {
 
+using platform::RegResult;
 using platform::RegistryRoot;
 
 void CleanUpEarlierInstall(platform::Registry& registry) {
@@ -28,23 +30,31 @@ void CleanUpEarlierInstall(platform::Registry& registry) {
   registry.DeleteKey(kMachine, kUninstallKey);
 }
 
-void WriteContextMenuHandler(platform::Registry& registry) {
-  registry.CreateKey(RegistryRoot::kClassesRoot, kHandlerKey);
-  SetRegistryValue(registry, RegistryRoot::kClassesRoot, kHandlerKey, "", kHandlerClassId);
+RegResult WriteContextMenuHandler(platform::Registry& registry) {
+  const RegResult r = registry.CreateKey(RegistryRoot::kClassesRoot, kHandlerKey);
+  if (r != RegResult::kOk) return r;
+  return SetRegistryValue(registry, RegistryRoot::kClassesRoot, kHandlerKey, "", kHandlerClassId);
 }
 
-void WriteUninstallRecord(platform::Registry& registry, const platform::Environment& env) {
+RegResult WriteUninstallRecord(platform::Registry& registry, const platform::Environment& env) {
   constexpr auto kMachine = RegistryRoot::kLocalMachine;
   const std::string site = std::string("http://") + kMakerHost;
-  registry.CreateKey(kMachine, kUninstallKey);
-  SetRegistryValue(registry, kMachine, kUninstallKey, "DisplayName", "Quillon (1.0.2105.34041)");
-  SetRegistryValue(registry, kMachine, kUninstallKey, "UninstallString", SetupPath(env) + "\\uninstall.exe");
-  SetRegistryValue(registry, kMachine, kUninstallKey, "HelpLink", site + "/help");
-  SetRegistryValue(registry, kMachine, kUninstallKey, "Publisher", "Velmora Development Team");
-  // Text values, as the record has always carried them.
-  SetRegistryValue(registry, kMachine, kUninstallKey, "VersionMajor", "1");
-  SetRegistryValue(registry, kMachine, kUninstallKey, "VersionMinor", "0");
-  SetRegistryValue(registry, kMachine, kUninstallKey, "URLUpdateInfo", site + "/updates.asp");
+  const std::pair<const char*, std::string> values[] = {
+      {"DisplayName", "Quillon (1.0.2105.34041)"},
+      {"UninstallString", SetupPath(env) + "\\uninstall.exe"},
+      {"HelpLink", site + "/help"},
+      {"Publisher", "Velmora Development Team"},
+      // Text values, as the record has always carried them.
+      {"VersionMajor", "1"},
+      {"VersionMinor", "0"},
+      {"URLUpdateInfo", site + "/updates.asp"},
+  };
+  RegResult r = registry.CreateKey(kMachine, kUninstallKey);
+  for (const auto& [name, text] : values) {
+    if (r != RegResult::kOk) break;
+    r = SetRegistryValue(registry, kMachine, kUninstallKey, name, text);
+  }
+  return r;
 }
 
 }  // namespace wizard

@@ -17,9 +17,11 @@ inline constexpr const char* kHandlerClassId = "{F7F88BEB-D85E-4905-A8D8-252A82C
 void CleanUpEarlierInstall(platform::Registry& registry);
 
 // The shell's context-menu handler entry for every file-system object.
-void WriteContextMenuHandler(platform::Registry& registry);
+// Stops at the first failure and returns it; kOk once all is written.
+platform::RegResult WriteContextMenuHandler(platform::Registry& registry);
 
-// The uninstall record the platform's list of installed programs shows.
-void WriteUninstallRecord(platform::Registry& registry, const platform::Environment& env);
+// The uninstall record the platform's list of installed programs shows, all
+// seven values. Stops at the first failure and returns it.
+platform::RegResult WriteUninstallRecord(platform::Registry& registry, const platform::Environment& env);
 
 }  // namespace wizard

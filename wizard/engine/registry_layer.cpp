@@ -51,19 +51,20 @@ std::uint32_t RegistryDwordFromText(const std::string& text) {
 
 }  // namespace
 
-bool SetRegistryValue(platform::Registry& registry, platform::RegistryRoot root, const std::string& path,
-                      const std::string& name, const std::string& text) {
+RegResult SetRegistryValue(platform::Registry& registry, platform::RegistryRoot root, const std::string& path,
+                           const std::string& name, const std::string& text) {
   platform::RegValue existing;
-  switch (registry.ReadValue(root, path, name, &existing)) {
+  const RegResult read = registry.ReadValue(root, path, name, &existing);
+  switch (read) {
     case RegResult::kOk:
-      if (existing.data.size() > kLargestExistingValue) return false;
+      if (existing.data.size() > kLargestExistingValue) return RegResult::kFailed;
       break;
     case RegResult::kNotFound:
       // A missing key is refused by the write below.
       existing.type = platform::kRegSz;
       break;
     default:
-      return false;
+      return read;
   }
 
   platform::RegValue value;
@@ -81,9 +82,9 @@ bool SetRegistryValue(platform::Registry& registry, platform::RegistryRoot root,
       n /= 256;
     }
   } else {
-    return false;
+    return RegResult::kFailed;
   }
-  return registry.WriteValue(root, path, name, value) == RegResult::kOk;
+  return registry.WriteValue(root, path, name, value);
 }
 
 }  // namespace wizard

@@ -52,8 +52,9 @@ void HeadlessHost::ProcessPendingEvents() {
   if (onPendingEvents) onPendingEvents(pendingEventPasses);
 }
 
-bool HeadlessHost::AskYesNo(const std::string& text, const std::string& title) {
-  questions.push_back({text, title});
+bool HeadlessHost::Ask(Question kind, const std::string& text, const std::string& title) {
+  questions.push_back({text, title, kind});
+  if (onQuestion) onQuestion(questions.back());
   if (answers.empty()) return false;
   const bool answer = answers.front();
   answers.pop_front();

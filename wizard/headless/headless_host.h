@@ -27,7 +27,7 @@ class HeadlessHost : public UiHost {
   void MakeNormal() override { topMost = false; bandChanges.push_back(false); }
   void ProcessPendingEvents() override;
   void BeginWindowMove() override { ++windowMoves; }
-  bool AskYesNo(const std::string& text, const std::string& title) override;
+  bool Ask(Question kind, const std::string& text, const std::string& title) override;
   void HideWindow() override { windowHidden = true; }
   void EndProgram() override { ended = true; }
   void StartTimer(Timer& timer) override;
@@ -41,14 +41,18 @@ class HeadlessHost : public UiHost {
   bool windowHidden = false;
   bool ended = false;
   int pendingEventPasses = 0;
-  struct Question {
+  struct Asked {
     std::string text, title;
+    wizard::Question kind;
   };
-  std::vector<Question> questions;
+  std::vector<Asked> questions;
 
-  // Scripted: answers to the coming questions (No when the queue is empty),
+  // Scripted: answers to the coming questions, true for Yes or Retry (No or
+  // Cancel when the queue is empty),
   // and work to run on a pass of event processing.
   std::deque<bool> answers;
+  // Runs as each question shows, before it is answered.
+  std::function<void(const Asked&)> onQuestion;
   std::function<void(int pass)> onPendingEvents;
 
  private:

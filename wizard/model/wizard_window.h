@@ -44,6 +44,10 @@ class WizardWindow {
   Control PageCounter, BytesCopied, PercentDone, QuickLaunchFolder, CancelMarker,
       RemovalScriptText, FileProgressBar;
 
+  // Ticks of Timer6 in a row that found no marker since "Install Now" or the
+  // last Retry; not a control, as nothing shows it.
+  int markerWaitTicks = 0;
+
   Timer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11,
       Timer12, Timer13, Timer14, Timer15, Timer16, Timer17;
 

@@ -1,5 +1,7 @@
 #include "wizard/removal/cancel.h"
 
+#include <cstdlib>
+
 #include "platform/environment.h"
 #include "platform/processes.h"
 #include "wizard/model/window_host.h"
@@ -24,15 +26,23 @@ void CancelAndExit::OnCancelButton() {
   // nothing.
   WriteRemovalScript(w_, p_.env, p_.files, p_.processes, &heldScript_);
 
-  // The question must not hide behind a topmost window.
-  p_.host.MakeNormal();
-  const bool yes = p_.host.AskYesNo("Are you sure you want to exit the installation?", "Quillon");
-  p_.host.MakeTopMost();
-  if (!yes) return;
+  if (!AskAboveTheWindow(p_.host, Question::kYesNo, "Are you sure you want to exit the installation?")) return;
+  CancelConfirmed();
+}
 
+// PageCounter reaches 2 with "Install Now" and never goes back.
+bool CancelAndExit::InstallStarted() const { return std::atoi(w_.PageCounter.text().c_str()) >= 2; }
+
+void CancelAndExit::CancelConfirmed() {
+  if (!heldScript_) WriteRemovalScript(w_, p_.env, p_.files, p_.processes, &heldScript_);
   w_.CancelMarker.SetText(kCancelSentinel);
-  DelTree(p_.files, p_.env, MakerDirectory(p_.env));
-  if (const auto first = FirstSearchPathDirectory(p_.env)) p_.files.EraseFile(*first + "\\quilbox.dll");
+  // Before "Install Now" the maker's directory and the library are an earlier
+  // install's, or the user's: nothing of them is this run's to remove.
+  removing_ = InstallStarted();
+  if (removing_) {
+    DelTree(p_.files, p_.env, MakerDirectory(p_.env));
+    if (const auto first = FirstSearchPathDirectory(p_.env)) p_.files.EraseFile(*first + "\\quilbox.dll");
+  }
   p_.host.HideWindow();
   w_.Timer16.SetEnabled(true);
 }
@@ -41,7 +51,7 @@ void CancelAndExit::RunRemovalScript() {
   w_.Timer16.SetEnabled(false);
   // The hold ends with the program, after the interpreter has had its chance
   // to open the script.
-  if (heldScript_) p_.processes.StartHiddenBatch(RemovalScriptPath(p_.env));
+  if (heldScript_ && removing_) p_.processes.StartHiddenBatch(RemovalScriptPath(p_.env));
   p_.host.EndProgram();
 }
 

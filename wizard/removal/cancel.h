@@ -19,16 +19,28 @@ class CancelAndExit {
 
   // A press of CancelButton, and every close request, whatever the button's
   // state: "Exit" and "Finish" end at once; "Cancel" writes the removal
-  // script, asks, and on Yes removes what it can and hides the window.
+  // script, asks, and on Yes cancels (CancelConfirmed).
   void OnCancelButton();
 
-  // Timer16: starts the removal script, hidden, and ends the program.
+  // What Yes to the cancel question does, also where the user chose Cancel
+  // in another question (the script is then written first): sets the cancel
+  // flag, hides the window and ends the program 2.5 s later. Once "Install
+  // Now" has been pressed it also removes what it can of the install at
+  // once and hands the rest to the removal script; before that this run has
+  // installed nothing, and whatever an earlier install left stays.
+  void CancelConfirmed();
+
+  // Timer16: starts the removal script, hidden, if the cancel removes an
+  // install, and ends the program.
   void RunRemovalScript();
 
  private:
+  bool InstallStarted() const;
+
   WizardWindow& w_;
   Platform p_;
   std::unique_ptr<platform::OpenFile> heldScript_;  // the written script, until it has been started
+  bool removing_ = false;                           // the confirmed cancel removes this run's install
 };
 
 }  // namespace wizard

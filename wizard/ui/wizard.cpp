@@ -26,7 +26,7 @@ Wizard::Wizard(const platform::Environment& env, platform::FileSystem& files, pl
   BindTimers(window_, host_);
   BindProgressDisplay(window_);
   navigation_.Bind();
-  BindInstallChain(window_, p_);
+  BindInstallChain(window_, p_, cancel_);
   cancel_.Bind();
   window_.Timer17.onTick = [this] { OnFrameworkInstallerStarted(); };
 }

@@ -162,9 +162,11 @@ void WizardHost::BeginWindowMove() {
   SendMessageA(window_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
-bool WizardHost::AskYesNo(const std::string& text, const std::string& title) {
-  return MessageBoxA(window_, text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-         IDYES;
+bool WizardHost::Ask(Question kind, const std::string& text, const std::string& title) {
+  if (kind == Question::kRetryCancel)
+    return MessageBoxA(window_, text.c_str(), title.c_str(), MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON1) ==
+           IDRETRY;
+  return MessageBoxA(window_, text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void WizardHost::HideWindow() { ShowWindow(window_, SW_HIDE); }

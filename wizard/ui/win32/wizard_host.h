@@ -37,7 +37,7 @@ class WizardHost : public UiHost {
   void MakeNormal() override;
   void ProcessPendingEvents() override;
   void BeginWindowMove() override;
-  bool AskYesNo(const std::string& text, const std::string& title) override;
+  bool Ask(Question kind, const std::string& text, const std::string& title) override;
   void HideWindow() override;
   void EndProgram() override;
   void StartTimer(Timer& timer) override;
