@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "tests/contract/contract_platform.h"
 
@@ -46,6 +48,28 @@ TEST(FileSystemContract, FailuresAreReportedByKind) {
   EXPECT_EQ(fs.EraseFile(s + "\\dir\\f.txt"), FsResult::kOk);
   EXPECT_EQ(fs.EraseDirectory(s + "\\dir"), FsResult::kOk);
   EXPECT_FALSE(fs.DirectoryExists(s + "\\dir"));
+}
+
+// The words a question box shows for a failure: the system's, one paragraph
+// each, different for different failures, also after another kind failed.
+TEST(FileSystemContract, EachFailureHasTheSystemsWords) {
+  auto p = MakeContractPlatform();
+  auto& fs = p->files();
+  std::string content;
+  ASSERT_EQ(fs.ReadAll(p->scratch() + "\\absent.txt", &content), FsResult::kNotFound);
+  const std::string notFound = fs.ErrorText(FsResult::kNotFound);
+  std::set<std::string> texts;
+  for (FsResult r : {FsResult::kNotFound, FsResult::kPathNotFound, FsResult::kAccessDenied,
+                     FsResult::kSharingViolation, FsResult::kDiskFull}) {
+    const std::string text = fs.ErrorText(r);
+    SCOPED_TRACE(text);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+    EXPECT_NE(text.back(), ' ');
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), 5u);
+  EXPECT_EQ(fs.ErrorText(FsResult::kNotFound), notFound);
 }
 
 TEST(FileSystemContract, ReadOnlyFilesRefuseDeletionUntilReset) {

@@ -95,6 +95,19 @@ TEST(RegistryContract, TextIsStoredExactlyAsSized) {
   EXPECT_EQ(data, big);
 }
 
+TEST(RegistryContract, FailuresHaveTheSystemsWords) {
+  auto p = MakeContractPlatform();
+  auto& reg = p->registry();
+  platform::RegValue value;
+  ASSERT_EQ(reg.ReadValue(kUser, p->registryScratch() + "\\Absent", "v", &value), RegResult::kNotFound);
+  const std::string notFound = reg.ErrorText(RegResult::kNotFound), denied = reg.ErrorText(RegResult::kAccessDenied);
+  EXPECT_FALSE(notFound.empty());
+  EXPECT_FALSE(denied.empty());
+  EXPECT_NE(notFound, denied);
+  EXPECT_EQ(notFound.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(p->files().ErrorText(platform::FsResult::kAccessDenied), denied);
+}
+
 TEST(RegistryContract, DeletionRules) {
   auto p = MakeContractPlatform();
   Reg reg{p->registry()};
