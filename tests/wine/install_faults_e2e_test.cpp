@@ -51,6 +51,10 @@ class InstallFaultsTest : public EndToEndTest {
     WaitUntil([&] { return (box = session_.FindTopLevel("#32770", "Quillon")) != nullptr; }, timeoutMs);
     return box;
   }
+  static std::string CompletedOrNot(HWND window) {
+    return Shown(FindByCaption(window, "Installation Completed")) ? "no question, but Installation Completed"
+                                                                   : "no question";
+  }
   // Retry and Cancel by their ids: the system words the captions in its own language.
   void Answer(HWND box, int id) { Press(GetDlgItem(box, id)); }
   static bool Mounted(const char* drive) { return Exists(std::string(drive) + "\\mounted-by-the-test-bed"); }
@@ -78,8 +82,7 @@ TEST_F(InstallFaultsTest, AProgramInUseAsksAndRetryCompletesTheUpgrade) {
   ASSERT_NE(window, nullptr);
   InstallNow(window);
   HWND box = WaitForQuestion(60000);
-  ASSERT_NE(box, nullptr) << "no question; the page reads "
-                          << (Shown(FindByCaption(window, "Installation Completed")) ? "Installation Completed" : "?");
+  ASSERT_NE(box, nullptr) << CompletedOrNot(window);
   const std::string text = QuestionText(box);
   EXPECT_EQ(text.rfind("Setup cannot write the file\n" + product + "\n\n", 0), 0u) << text;
   EXPECT_NE(text.find("then click Retry. Click Cancel to stop the installation."), std::string::npos) << text;
@@ -113,8 +116,7 @@ TEST_F(InstallFaultsTest, AFullDiskAsksAndCancelLeavesNothing) {
   ASSERT_NE(window, nullptr);
   InstallNow(window);
   HWND box = WaitForQuestion(120000);
-  ASSERT_NE(box, nullptr) << "no question; the page reads "
-                          << (Shown(FindByCaption(window, "Installation Completed")) ? "Installation Completed" : "?");
+  ASSERT_NE(box, nullptr) << CompletedOrNot(window);
   const std::string text = QuestionText(box);
   EXPECT_EQ(text.rfind("Setup cannot write the file\n" + setup_ + "\\", 0), 0u) << text;
   EXPECT_FALSE(Shown(FindByCaption(window, "Installation Completed")));
