@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/double_arithmetic.h"
 #include "platform/text.h"
@@ -34,6 +35,36 @@ std::string ReportedName(platform::FileSystem& files, const std::string& path) {
       if (platform::EqualsNoCase(e.name, name)) return e.name;
   }
   return name;
+}
+
+FsResult LengthOf(platform::FileSystem& files, const std::string& path, std::uint64_t* length) {
+  std::unique_ptr<platform::OpenFile> file;
+  const FsResult r = files.Open(path, platform::OpenMode::kRead, &file);
+  return r == FsResult::kOk ? file->Length(length) : r;
+}
+
+// A destination's measured length as an outcome: the measuring's failure,
+// or a length other than the source's.
+CopyOutcome Measured(platform::FileSystem& files, FsResult r, std::uint64_t actual, std::uint64_t expected) {
+  if (r != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(r));
+  if (actual != expected) return CopyOutcome::Destination(kShortDestinationText);
+  return {};
+}
+
+// Reads the whole file, to tell whether it can be read to its end.
+FsResult ReadThrough(platform::FileSystem& files, const std::string& path) {
+  std::unique_ptr<platform::OpenFile> file;
+  std::uint64_t length = 0;
+  FsResult r = files.Open(path, platform::OpenMode::kRead, &file);
+  if (r == FsResult::kOk) r = file->Length(&length);
+  std::vector<char> buffer(64 * 1024);
+  for (std::uint64_t at = 0; r == FsResult::kOk && at < length;) {
+    std::size_t got = 0;
+    r = file->ReadAt(at, buffer.data(), buffer.size(), &got);
+    if (r == FsResult::kOk && got == 0) r = FsResult::kFailed;
+    at += got;
+  }
+  return r;
 }
 
 }  // namespace
@@ -108,10 +139,29 @@ CopyOutcome CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, W
   AddToBytesCopied(w, static_cast<std::int64_t>(remainder));
   std::uint64_t written = 0;
   r = out->Length(&written);
-  if (r != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(r));
-  if (written != length) return CopyOutcome::Destination(kShortDestinationText);
+  if (CopyOutcome o = Measured(files, r, written, length); !o.ok()) return o;
   bar.SetValue(bar.max());
   return {};
+}
+
+CopyOutcome CheckLength(platform::FileSystem& files, const std::string& path, std::uint64_t length) {
+  std::uint64_t actual = 0;
+  const FsResult r = LengthOf(files, path, &actual);
+  return Measured(files, r, actual, length);
+}
+
+CopyOutcome CopyWholeFileChecked(platform::FileSystem& files, const std::string& source,
+                                 const std::string& destination) {
+  std::uint64_t length = 0;
+  FsResult r = LengthOf(files, source, &length);
+  if (r != FsResult::kOk) return CopyOutcome::Source(files.ErrorText(r));
+  r = files.CopyWholeFile(source, destination);
+  if (r != FsResult::kOk) {
+    if (const FsResult read = ReadThrough(files, source); read != FsResult::kOk)
+      return CopyOutcome::Source(files.ErrorText(read));
+    return CopyOutcome::Destination(files.ErrorText(r));
+  }
+  return CheckLength(files, destination, length);
 }
 
 }  // namespace wizard

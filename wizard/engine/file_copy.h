@@ -56,4 +56,14 @@ inline constexpr const char* kShortDestinationText = "The file was not written t
 CopyOutcome CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, WindowHost& host,
                                  const std::string& source, const std::string& destination, Control& bar);
 
+// The platform's whole-file copy, held to the same standard: a source that
+// cannot be measured, or (looked at only once the copy failed) cannot be
+// read to its end, fails on the source's side; any other failure, or a
+// destination not as long as the source, on the destination's.
+CopyOutcome CopyWholeFileChecked(platform::FileSystem& files, const std::string& source,
+                                 const std::string& destination);
+
+// Whether what was written to `path` is `length` bytes long, as an outcome.
+CopyOutcome CheckLength(platform::FileSystem& files, const std::string& path, std::uint64_t length);
+
 }  // namespace wizard

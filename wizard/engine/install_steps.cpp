@@ -1,9 +1,7 @@
 #include "wizard/engine/install_steps.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -50,61 +48,13 @@ std::string CannotMakeFolderText(const std::string& path, const std::string& rea
 // How long Timer6 looks for the marker before it asks.
 constexpr int kMarkerPatienceMs = 10000;
 
-FsResult LengthOf(platform::FileSystem& files, const std::string& path, std::uint64_t* length) {
-  std::unique_ptr<platform::OpenFile> file;
-  const FsResult r = files.Open(path, platform::OpenMode::kRead, &file);
-  return r == FsResult::kOk ? file->Length(length) : r;
-}
-
-// Whether the file at `path` is `length` bytes long, as a copy's outcome.
-CopyOutcome CheckLength(platform::FileSystem& files, const std::string& path, std::uint64_t length) {
-  std::uint64_t actual = 0;
-  const FsResult r = LengthOf(files, path, &actual);
-  if (r != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(r));
-  if (actual != length) return CopyOutcome::Destination(kShortDestinationText);
-  return {};
-}
-
-// Reads the whole file, to tell whether it can be read to its end.
-FsResult ReadThrough(platform::FileSystem& files, const std::string& path) {
-  std::unique_ptr<platform::OpenFile> file;
-  std::uint64_t length = 0;
-  FsResult r = files.Open(path, platform::OpenMode::kRead, &file);
-  if (r == FsResult::kOk) r = file->Length(&length);
-  std::vector<char> buffer(64 * 1024);
-  for (std::uint64_t at = 0; r == FsResult::kOk && at < length;) {
-    std::size_t got = 0;
-    r = file->ReadAt(at, buffer.data(), buffer.size(), &got);
-    if (r == FsResult::kOk && got == 0) r = FsResult::kFailed;
-    at += got;
-  }
-  return r;
-}
-
-// The platform's whole-file copy, its failure told apart by side: the
-// source when it cannot be read to its end (looked at only once the copy
-// failed), else the destination; and a destination that did not end up as
-// long as the source.
-CopyOutcome CopyWhole(platform::FileSystem& files, const std::string& source, const std::string& destination) {
-  std::uint64_t length = 0;
-  FsResult r = LengthOf(files, source, &length);
-  if (r != FsResult::kOk) return CopyOutcome::Source(files.ErrorText(r));
-  r = files.CopyWholeFile(source, destination);
-  if (r != FsResult::kOk) {
-    if (const FsResult read = ReadThrough(files, source); read != FsResult::kOk)
-      return CopyOutcome::Source(files.ErrorText(read));
-    return CopyOutcome::Destination(files.ErrorText(r));
-  }
-  return CheckLength(files, destination, length);
-}
-
 CopyOutcome PerformEntry(const ManifestEntry& entry, const std::string& source, const std::string& destination,
                          WizardWindow& w, const Platform& p) {
   switch (entry.kind) {
     case ManifestKind::kProgress:
       return CopyFileWithProgress(w, p.files, p.host, source, destination, w.FileProgressBar);
     case ManifestKind::kPlain:
-      return CopyWhole(p.files, source, destination);
+      return CopyWholeFileChecked(p.files, source, destination);
     case ManifestKind::kMarker:
       break;
   }
