@@ -58,10 +58,10 @@ int FilePercentage(uint32_t index, uint32_t count) {
 bool ExtractionWorker::OwnFiles::Reserve(uint32_t entries) {
   size_t slots = 4;
   while (slots / 2 < entries) {
-    if (slots > static_cast<size_t>(-1) / 2 / (kSlot + 1)) return false;
+    if (slots > static_cast<size_t>(-1) / 2 / kSlot) return false;
     slots *= 2;
   }
-  if (!table_.Allocate(slots * (kSlot + 1))) return false;
+  if (!table_.Allocate(slots * kSlot)) return false;
   slots_ = slots;
   return true;
 }

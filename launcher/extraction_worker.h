@@ -125,7 +125,7 @@ class ExtractionWorker {
     bool Contains(const PathText& comparable) const;
 
    private:
-    static constexpr size_t kSlot = kMaxPath + 1;
+    static constexpr size_t kSlot = 1 + kMaxPath + 1;  // its state, the path and its NUL
     size_t Find(const PathText& comparable) const;  // its slot, or the free one it would take
     size_t Used(const PathText& comparable) const;  // its slot in the table, or slots_
     char* SlotAt(size_t index) { return reinterpret_cast<char*>(table_.data()) + index * kSlot; }

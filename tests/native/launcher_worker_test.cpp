@@ -348,6 +348,29 @@ const EntryFailure kEntryFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Table, WorkerEntryFailure, ::testing::ValuesIn(kEntryFailures),
                          [](const ::testing::TestParamInfo<EntryFailure>& p) { return p.param.label; });
 
+// A joined path of the longest length, 259 characters, fills its place in
+// the table of this run's files to the last byte: the rollback must still
+// find it and whichever neighbour lies next to it. The neighbours are many
+// names, so that some land in the place just after the long one however
+// the table spreads them.
+TEST_F(WorkerTest, RollbackFindsThePathsOfTheLongestLengthAndTheirNeighbours) {
+  const std::string longName(kMaxPath - (sizeof kTemp - 1), 'L');
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const std::string neighbour = std::string(1, c) + ".txt";
+    SCOPED_TRACE(neighbour);
+    std::vector<ArchiveFile> three = sampleFiles(3);
+    three[0].name = longName;
+    three[1].name = neighbour;
+    three[2].data.clear();  // size 0: the rollback from here
+    FakeHost h;
+    h.payload = deflateBytes(BuildArchive(three));
+    h.fakeFiles.MakeDirectories(kExtract);
+    ExtractionWorker worker(h, kExtract);
+    worker.Run();
+    EXPECT_EQ(names({}, {kPacked, kArchive}), sorted(fake::NamesUnder(h.fakeFiles, kTemp)));
+  }
+}
+
 TEST_F(WorkerTest, NameTooLongForExtractPathRollsBackBeforeWriting) {
   // The name fits behind the temporary directory but not behind ExtractPath,
   // so its copy could never be made: the entry fails while unpacking.
