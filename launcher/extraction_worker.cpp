@@ -415,14 +415,9 @@ void ExtractionWorker::HandOver() {
 }
 
 bool ExtractionWorker::HoldsPayloadTrampo(const PathText& program, ScopedFile* held) {
-  // Without a trampo.exe of our own only its absence is safe; the start is
-  // still tried and fails.
-  if (!hasTrampo_) {
-    // A file another program holds is there all the same.
-    const FsResult opened = files_.OpenSharingReads(program.c_str(), held->out());
-    return opened != FsResult::kOk && opened != FsResult::kSharingViolation;
-  }
-  if (!OpenAgainstChange(program, held)) return false;
+  // Without a trampo.exe of our own whatever bears that name is someone
+  // else's, and one may appear between any check and the start.
+  if (!hasTrampo_ || !OpenAgainstChange(program, held)) return false;
   uint64_t size = 0;
   if (files_.SizeOf(held->get(), &size) != FsResult::kOk || size != trampoSize_) return false;
   ZeroedBlock chunk(memory_);

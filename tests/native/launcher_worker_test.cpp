@@ -452,13 +452,18 @@ TEST_F(WorkerTest, SameTemporaryAndExtractDirectoryStillHandsOver) {
   ASSERT_EQ(1u, host.starts.size());
 }
 
-TEST_F(WorkerTest, PayloadWithoutTrampoStillEndsNormally) {
+// Nothing of the payload's to start: even a trampo.exe that another program
+// puts into ExtractPath just as the start would be made is never started.
+TEST_F(WorkerTest, PayloadWithoutTrampoUnpacksEverythingAndStartsNothing) {
   files.erase(files.begin());
   archive = BuildArchive(files);
+  host.atShellOpen = [&](const std::string& file) {
+    fake::PutContent(host.fakeFiles, file, testing::bytesOf("MZ stranger"));
+  };
   run();
-  EXPECT_EQ(4u, inExtract().size());
-  ASSERT_EQ(1u, host.starts.size()) << "the start is tried; its failure is not examined";
-  EXPECT_EQ("D:\\Extract\\trampo.exe", host.starts[0].file);
+  EXPECT_EQ(names({0, 1, 2, 3}), inExtract());
+  EXPECT_TRUE(host.starts.empty()) << "started " << host.starts[0].file;
+  EXPECT_EQ("", host.statuses.back());
 }
 
 TEST_F(WorkerTest, OwnPathWithBlanksIsPassedUnquoted) {
