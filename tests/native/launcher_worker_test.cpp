@@ -216,6 +216,42 @@ INSTANTIATE_TEST_SUITE_P(EachCheckpoint, WorkerStop, ::testing::ValuesIn(kStops)
                            return "Checkpoint" + std::to_string(p.param.checkpoint);
                          });
 
+// The temporary directory is everyone's and the intermediate names follow
+// from the tick count: another program rewrites both intermediate files with
+// a payload of its own wherever it can, at each checkpoint in turn (before
+// they exist it makes them). What is unpacked and started is still this
+// setup's own payload; what becomes of a file once read does not matter.
+TEST_F(WorkerTest, IntermediateFilesRewrittenAtAnyCheckpointChangeNothingUnpackedOrStarted) {
+  std::vector<ArchiveFile> theirs = sampleFiles(2);
+  theirs[0].data = testing::bytesOf("MZ a stranger");
+  theirs[1].name = "foreign.txt";
+  const std::vector<unsigned char> foreignArchive = BuildArchive(theirs);
+  const std::vector<unsigned char> foreignStream = deflateBytes(foreignArchive);
+  for (int at = 1; at <= 18; ++at) {
+    SCOPED_TRACE("rewritten at checkpoint " + std::to_string(at));
+    FakeHost h;
+    h.payload = deflateBytes(archive);
+    h.fakeFiles.MakeDirectories(kExtract);
+    h.atCheckpoint = [&](int n) {
+      if (n != at) return;
+      h.fakeFiles.WriteAll(std::string(kTemp) + kPacked, std::string(foreignStream.begin(), foreignStream.end()));
+      h.fakeFiles.WriteAll(std::string(kTemp) + kArchive, std::string(foreignArchive.begin(), foreignArchive.end()));
+    };
+    std::vector<unsigned char> started;
+    h.atShellOpen = [&](const std::string& file) { started = fake::ContentOf(h.fakeFiles, file); };
+    ExtractionWorker worker(h, kExtract);
+    worker.Run();
+    ASSERT_EQ(1u, h.starts.size());
+    EXPECT_EQ(files[0].data, started) << "a stranger was started";
+    for (const ArchiveFile& f : files) {
+      EXPECT_EQ(f.data, fake::ContentOf(h.fakeFiles, kTemp + f.name)) << f.name;
+      EXPECT_EQ(f.data, fake::ContentOf(h.fakeFiles, std::string(kExtract) + "\\" + f.name)) << f.name;
+    }
+    EXPECT_FALSE(h.fakeFiles.FileExists(std::string(kTemp) + "foreign.txt"));
+    EXPECT_FALSE(h.fakeFiles.FileExists(std::string(kExtract) + "\\foreign.txt"));
+  }
+}
+
 TEST_F(WorkerTest, StopDuringUnpackingRollsBackWithFallingPositions) {
   host.stopAtCheckpoint = 8;  // after entry 2
   run();
