@@ -108,6 +108,12 @@ bool ExtractionWorker::OwnFiles::Insert(const PathText& comparable) {
   return true;
 }
 
+void ExtractionWorker::OwnFiles::Release() {
+  for (PathText& early : early_) early.clear();
+  table_.Release();
+  slots_ = 0;
+}
+
 bool ExtractionWorker::OwnFiles::Erase(const PathText& comparable) {
   for (PathText& early : early_) {
     if (!early.empty() && early == comparable.view()) {
@@ -471,9 +477,11 @@ void ExtractionWorker::CleanUp() {
   for (OwnedFile* owned : {&packed_, &entry_, &archive_}) {
     if (!owned->path().empty()) RemoveOwn(owned->path());
   }
+  created_.Release();
   SetProgress(0, "");
   SetStatus("");
   host_.RepaintDialog();
+  // The last act: the dialog may end the program as soon as it sees this.
   host_.RequestClose();
 }
 

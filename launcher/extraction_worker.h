@@ -130,6 +130,8 @@ class ExtractionWorker {
     // Forgets the path; false when it was not this run's.
     bool Erase(const PathText& comparable);
     bool Contains(const PathText& comparable) const;
+    // Forgets every path and gives the table back.
+    void Release();
 
    private:
     static constexpr size_t kSlot = 1 + kMaxPath + 1;  // its state, the path and its NUL

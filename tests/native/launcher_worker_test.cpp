@@ -216,6 +216,31 @@ INSTANTIATE_TEST_SUITE_P(EachCheckpoint, WorkerStop, ::testing::ValuesIn(kStops)
                            return "Checkpoint" + std::to_string(p.param.checkpoint);
                          });
 
+// setup may end the moment the worker asks it to close, so that request is
+// the worker's last act: every block is given back and every file closed
+// before it, however the run ends.
+TEST_F(WorkerTest, CloseRequestComesAfterEverythingElse) {
+  struct Case {
+    const char* label;
+    int stopAt;
+    bool damaged;
+  } cases[] = {{"handed over", -1, false}, {"stopped while unpacking", 8, false},
+               {"stopped while copying", 14, false}, {"damaged stream", -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeHost h;
+    h.stopAtCheckpoint = c.stopAt;
+    h.payload = deflateBytes(archive);
+    if (c.damaged) h.payload[h.payload.size() / 2] ^= 0x5A;
+    h.fakeFiles.MakeDirectories(kExtract);
+    ExtractionWorker worker(h, kExtract);
+    worker.Run();
+    ASSERT_EQ(1, h.closeRequests);
+    EXPECT_EQ(0, h.liveAtClose) << "blocks still held";
+    EXPECT_EQ(0, h.openAtClose) << "files still open";
+  }
+}
+
 // The temporary directory is everyone's and the intermediate names follow
 // from the tick count: another program rewrites both intermediate files with
 // a payload of its own wherever it can, at each checkpoint in turn (before
