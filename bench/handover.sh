@@ -24,7 +24,7 @@ for ((r = 1; r <= rounds; r++)); do
   handover=$(tail -n 1 "$work/lines")
   [ "$(wc -l <"$work/lines")" -ge 2 ] || { echo "run $r: no hand-over seen" >&2; exit 1; }
   ms=$(( (end - handover) / 1000000 ))
-  cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/time")
+  cpu=$(tail -n 1 "$work/time" | awk '{ printf "%.2f", $1 + $2 }')  # after any "exited with" line
   echo "run $r: hand-over to end $ms ms, processor $cpu s"
   ends+=("$ms") cpus+=("$cpu")
 done
