@@ -25,6 +25,10 @@ class TrackedFiles : public platform::fake::FileSystem {
     touched.push_back(path);
     return FileSystem::OpenSharingReads(path, file);
   }
+  platform::FsResult CreateHeld(const char* path, platform::FileHandle* file) override {
+    touched.push_back(path);
+    return FileSystem::CreateHeld(path, file);
+  }
   platform::FsResult ReadOn(platform::FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
     if (!chunks.empty()) {
       uint32_t chunk = chunks[reads_++ % chunks.size()];

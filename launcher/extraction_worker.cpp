@@ -58,10 +58,10 @@ int FilePercentage(uint32_t index, uint32_t count) {
 bool ExtractionWorker::OwnFiles::Reserve(uint32_t entries) {
   size_t slots = 4;
   while (slots / 2 < entries) {
-    if (slots > static_cast<size_t>(-1) / 2 / (kSlot + 1)) return false;
+    if (slots > static_cast<size_t>(-1) / 2 / kSlot) return false;
     slots *= 2;
   }
-  if (!table_.Allocate(slots * (kSlot + 1))) return false;
+  if (!table_.Allocate(slots * kSlot)) return false;
   slots_ = slots;
   return true;
 }
@@ -108,6 +108,12 @@ bool ExtractionWorker::OwnFiles::Insert(const PathText& comparable) {
   return true;
 }
 
+void ExtractionWorker::OwnFiles::Release() {
+  for (PathText& early : early_) early.clear();
+  table_.Release();
+  slots_ = 0;
+}
+
 bool ExtractionWorker::OwnFiles::Erase(const PathText& comparable) {
   for (PathText& early : early_) {
     if (!early.empty() && early == comparable.view()) {
@@ -128,6 +134,8 @@ ExtractionWorker::ExtractionWorker(WorkerHost& host, std::string_view extractPat
       lead_(host.AnsiLeadBytes()),
       extractPath_(extractPath),
       archiveLimit_(archiveLimit),
+      packedHold_(files_),
+      archiveHold_(files_),
       archiveData_(memory_),
       entryTable_(memory_),
       tableRead_(false),
@@ -188,10 +196,12 @@ void ExtractionWorker::Unclaim(const PathText& path, bool known) {
   if (!known && ComparablePath(path.view(), lead_, &comparable_)) created_.Erase(comparable_);
 }
 
-bool ExtractionWorker::CreateOwn(const PathText& path, ScopedFile* file) {
+bool ExtractionWorker::CreateOwn(const PathText& path, ScopedFile* file, bool held) {
   bool known = false;
   if (!Claim(path, &known)) return false;
-  if (files_.CreateSharingWrites(path.c_str(), file->out()) == FsResult::kOk) return true;
+  const FsResult created =
+      held ? files_.CreateHeld(path.c_str(), file->out()) : files_.CreateSharingWrites(path.c_str(), file->out());
+  if (created == FsResult::kOk) return true;
   Unclaim(path, known);
   return false;
 }
@@ -231,23 +241,21 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
   const unsigned char* payload = nullptr;
   uint32_t payloadSize = 0;
   if (!host_.LoadPayload(&payload, &payloadSize) || payload == nullptr || payloadSize == 0) return Outcome::kCleanUp;
-  {
-    ScopedFile packed(files_);
-    if (!CreateOwn(packed_.path(), &packed)) return Outcome::kCleanUp;
-    // A short write shows up as an inflation failure in the next step.
-    files_.WriteOn(packed.get(), payload, payloadSize);
-  }
+  if (!CreateOwn(packed_.path(), &packedHold_, true)) return Outcome::kCleanUp;
+  // A short write shows up as an inflation failure in the next step.
+  files_.WriteOn(packedHold_.get(), payload, payloadSize);
   if (StopRequested()) return Outcome::kCleanUp;
 
   SetProgress(75, "75%");
   SetStatus("Decompress merge data file...");
+  if (!CreateOwn(archive_.path(), &archiveHold_, true)) return Outcome::kCleanUp;
   {
-    bool known = false;
-    if (!Claim(archive_.path(), &known)) return Outcome::kCleanUp;
     FileInflater inflater(files_, archiveLimit_, memory_);
-    InflateResult result = inflater.InflateFile(packed_.path().c_str(), archive_.path().c_str());
-    if (!inflater.createdOutput()) Unclaim(archive_.path(), known);
-    if (result != InflateResult::kInflated) return Outcome::kCleanUp;
+    const bool inflated = files_.Rewind(packedHold_.get()) == FsResult::kOk &&
+                          inflater.Inflate(packedHold_.get(), archiveHold_.get()) == InflateResult::kInflated;
+    // Read whole: whatever becomes of it now is never parsed.
+    packedHold_.Close();
+    if (!inflated) return Outcome::kCleanUp;
   }
 
   SetProgress(100, "100%");
@@ -262,8 +270,9 @@ ExtractionWorker::Outcome ExtractionWorker::LoadArchive() {
   SetProgress(0, "0%");
   SetStatus("Initialize file information...");
   {
-    ScopedFile archive(files_);
-    if (files_.OpenSharingReads(archive_.path().c_str(), archive.out()) != FsResult::kOk) return Outcome::kCleanUp;
+    // Still held since its creation: it holds what was inflated, and only that.
+    ScopedFile& archive = archiveHold_;
+    if (files_.Rewind(archive.get()) != FsResult::kOk) return Outcome::kCleanUp;
     uint64_t length = 0;
     if (files_.SizeOf(archive.get(), &length) != FsResult::kOk || length == 0) return Outcome::kCleanUp;
     if (length > 0xFFFFFFFFu || length > static_cast<uint64_t>(static_cast<size_t>(-1))) {
@@ -279,6 +288,7 @@ ExtractionWorker::Outcome ExtractionWorker::LoadArchive() {
       if (got == 0) break;
       done += got;
     }
+    archive.Close();
   }
 
   if (archiveData_.size() < kCountSize) return Outcome::kRollback;
@@ -415,14 +425,9 @@ void ExtractionWorker::HandOver() {
 }
 
 bool ExtractionWorker::HoldsPayloadTrampo(const PathText& program, ScopedFile* held) {
-  // Without a trampo.exe of our own only its absence is safe; the start is
-  // still tried and fails.
-  if (!hasTrampo_) {
-    // A file another program holds is there all the same.
-    const FsResult opened = files_.OpenSharingReads(program.c_str(), held->out());
-    return opened != FsResult::kOk && opened != FsResult::kSharingViolation;
-  }
-  if (!OpenAgainstChange(program, held)) return false;
+  // Without a trampo.exe of our own whatever bears that name is someone
+  // else's, and one may appear between any check and the start.
+  if (!hasTrampo_ || !OpenAgainstChange(program, held)) return false;
   uint64_t size = 0;
   if (files_.SizeOf(held->get(), &size) != FsResult::kOk || size != trampoSize_) return false;
   ZeroedBlock chunk(memory_);
@@ -464,15 +469,19 @@ void ExtractionWorker::Rollback() {
 }
 
 void ExtractionWorker::CleanUp() {
+  packedHold_.Close();
+  archiveHold_.Close();
   entryTable_.Release();
   archiveData_.Release();
   // What no stage kept is what this stop or failure takes back.
   for (OwnedFile* owned : {&packed_, &entry_, &archive_}) {
     if (!owned->path().empty()) RemoveOwn(owned->path());
   }
+  created_.Release();
   SetProgress(0, "");
   SetStatus("");
   host_.RepaintDialog();
+  // The last act: the dialog may end the program as soon as it sees this.
   host_.RequestClose();
 }
 

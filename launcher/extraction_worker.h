@@ -5,7 +5,9 @@
 // during unpacking or copying rolls back the unpacked files; every path ends
 // in one clean-up that deletes the files no stage kept, resets the dialog and
 // asks it to close. Every open file is a stage's ScopedFile, closed when the
-// stage's scope ends.
+// stage's scope ends, but for the two intermediate files: each is held
+// against other programs from its creation until it has been read, since
+// the temporary directory is everyone's and their names can be foreseen.
 // The worker makes no allocation but through the host's Memory, and each may
 // fail: a refused block is a failure like any other (setup has no
 // exceptions).
@@ -53,6 +55,10 @@ class ExtractionWorker {
     ScopedFile& operator=(const ScopedFile&) = delete;
     FileHandle* out() { return &handle_; }  // for the call that opens it
     FileHandle get() const { return handle_; }
+    void Close() {
+      if (handle_ != kNoFile) files_.Close(handle_);
+      handle_ = kNoFile;
+    }
 
    private:
     platform::FileAccess& files_;
@@ -95,8 +101,9 @@ class ExtractionWorker {
   bool Claim(const PathText& path, bool* known);
   void Unclaim(const PathText& path, bool known);
   // Creates a file for writing into *file and remembers it as this run's;
-  // false, with nothing created, when it cannot be both.
-  bool CreateOwn(const PathText& path, ScopedFile* file);
+  // false, with nothing created, when it cannot be both. A `held` file is
+  // also readable and nobody else's to change while it is open.
+  bool CreateOwn(const PathText& path, ScopedFile* file, bool held = false);
   // Deletes the file only when this run created it: a file of the user's
   // that blocked a create is never touched.
   void RemoveOwn(const PathText& path);
@@ -123,9 +130,11 @@ class ExtractionWorker {
     // Forgets the path; false when it was not this run's.
     bool Erase(const PathText& comparable);
     bool Contains(const PathText& comparable) const;
+    // Forgets every path and gives the table back.
+    void Release();
 
    private:
-    static constexpr size_t kSlot = kMaxPath + 1;
+    static constexpr size_t kSlot = 1 + kMaxPath + 1;  // its state, the path and its NUL
     size_t Find(const PathText& comparable) const;  // its slot, or the free one it would take
     size_t Used(const PathText& comparable) const;  // its slot in the table, or slots_
     char* SlotAt(size_t index) { return reinterpret_cast<char*>(table_.data()) + index * kSlot; }
@@ -147,6 +156,8 @@ class ExtractionWorker {
   OwnedFile packed_;   // the payload as stored
   OwnedFile entry_;    // the entry being unpacked
   OwnedFile archive_;  // the payload inflated
+  ScopedFile packedHold_;   // from its creation until inflated
+  ScopedFile archiveHold_;  // from its creation until read back
   PathText comparable_;  // scratch for Claim, Unclaim and RemoveOwn
   ZeroedBlock archiveData_;
   ZeroedBlock entryTable_;

@@ -45,11 +45,6 @@ FileInflater::FileInflater(platform::FileAccess& files, uint64_t outputLimit, Me
   std::memset(&stream_, 0, sizeof stream_);
 }
 
-FileInflater::~FileInflater() {
-  if (input_ != kNoFile) files_.Close(input_);
-  if (output_ != kNoFile) files_.Close(output_);
-}
-
 uint32_t FileInflater::FlushOutput() {
   uint32_t produced = kBufferSize - stream_.avail_out;
   if (produced != 0) {
@@ -75,10 +70,22 @@ void FileInflater::WriteBatch() {
 }
 
 InflateResult FileInflater::InflateFile(const char* inputPath, const char* outputPath) {
+  FileHandle input = kNoFile, output = kNoFile;
+  if (files_.OpenSharingReads(inputPath, &input) == FsResult::kOk) files_.CreateSharingWrites(outputPath, &output);
+  createdOutput_ = output != kNoFile;
+  const InflateResult result =
+      input != kNoFile && output != kNoFile ? Inflate(input, output) : InflateResult::kFileFailed;
+  if (input != kNoFile) files_.Close(input);
+  if (output != kNoFile) files_.Close(output);
+  return result;
+}
+
+InflateResult FileInflater::Inflate(FileHandle input, FileHandle output) {
+  input_ = input;
+  output_ = output;
   result_ = InflateResult::kInflated;  // until a step fails
   written_ = 0;
   batchSize_ = 0;
-  createdOutput_ = false;
   std::memset(&stream_, 0, sizeof stream_);
   stream_.zalloc = Allocate;
   stream_.zfree = Free;
@@ -87,15 +94,6 @@ InflateResult FileInflater::InflateFile(const char* inputPath, const char* outpu
   stream_.avail_in = 0;
   stream_.next_out = outputBuffer_;
   stream_.avail_out = kBufferSize;
-
-  if (files_.OpenSharingReads(inputPath, &input_) == FsResult::kOk)
-    files_.CreateSharingWrites(outputPath, &output_);
-  createdOutput_ = output_ != kNoFile;
-  if (input_ == kNoFile || output_ == kNoFile) {
-    if (input_ != kNoFile) files_.Close(input_);
-    input_ = kNoFile;
-    return InflateResult::kFileFailed;
-  }
 
   int init = inflateInit(&stream_);
   if (init != Z_OK) {
@@ -129,9 +127,6 @@ InflateResult FileInflater::InflateFile(const char* inputPath, const char* outpu
     WriteBatch();
     inflateEnd(&stream_);
   }
-
-  files_.Close(input_);
-  files_.Close(output_);
   input_ = kNoFile;
   output_ = kNoFile;
   return result_;

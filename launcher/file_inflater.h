@@ -39,12 +39,14 @@ class FileInflater {
   // zlib's state comes from `memory`; a refusal fails the inflation.
   explicit FileInflater(platform::FileAccess& files, uint64_t outputLimit = kLargestOutput,
                         Memory& memory = theSystemMemory);
-  ~FileInflater();
 
   // When more than one step fails, the result names the last of them: what
   // was inflated before a failure still goes to the file, and that write
   // may come up short too.
   InflateResult InflateFile(const char* inputPath, const char* outputPath);
+  // The same between two files the caller has opened and closes: `input`
+  // is read from where its last read ended, `output` written on likewise.
+  InflateResult Inflate(FileHandle input, FileHandle output);
   // Whether the last InflateFile created its output file, which the caller
   // then owns even when the inflation failed.
   bool createdOutput() const { return createdOutput_; }
@@ -60,7 +62,7 @@ class FileInflater {
   void WriteBatch();
 
   z_stream stream_;
-  FileHandle input_;
+  FileHandle input_;   // the caller's, during Inflate
   FileHandle output_;
   uint64_t outputLimit_;
   uint64_t written_;

@@ -93,6 +93,13 @@ class FileAccess {
   // start it). kSharingViolation while someone writes it or otherwise holds
   // it against readers, which may soon go away; other failures say so.
   virtual FsResult OpenSharingReads(const char* path, FileHandle* file) = 0;
+  // Creates the file anew as CreateSharingWrites does, but for writing and
+  // reading, sharing reads only: while it is open no other program can
+  // write, replace or delete it, so what is read back through it is what was
+  // written through it (Rewind, then ReadOn).
+  virtual FsResult CreateHeld(const char* path, FileHandle* file) = 0;
+  // The next read or write goes to the start of the file.
+  virtual FsResult Rewind(FileHandle file) = 0;
   virtual FsResult SizeOf(FileHandle file, std::uint64_t* size) = 0;
   // Reads up to `size` bytes on from where the last read ended; *read says
   // how many came (fewer only at the end of the file or on a failure).

@@ -175,6 +175,10 @@ class TimedFiles : public platform::FileSystem {
   platform::FsResult OpenSharingReads(const char* path, platform::FileHandle* file) override {
     return real_.OpenSharingReads(path, file);
   }
+  platform::FsResult CreateHeld(const char* path, platform::FileHandle* file) override {
+    return real_.CreateHeld(path, file);
+  }
+  platform::FsResult Rewind(platform::FileHandle file) override { return real_.Rewind(file); }
   platform::FsResult SizeOf(platform::FileHandle file, std::uint64_t* size) override { return real_.SizeOf(file, size); }
   platform::FsResult ReadOn(platform::FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
     return real_.ReadOn(file, buffer, size, read);

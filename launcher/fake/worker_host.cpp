@@ -46,6 +46,12 @@ void WorkerHost::SetProgressRange(int minimum, int maximum) {
   rangeMax = maximum;
 }
 
+void WorkerHost::RequestClose() {
+  ++closeRequests;
+  liveAtClose = countingMemory.live;
+  openAtClose = fakeFiles.OpenFiles();
+}
+
 bool WorkerHost::WaitForStop(uint32_t milliseconds) {
   lastWait = milliseconds;
   ++checkpoints;

@@ -55,6 +55,8 @@ class WorkerHost : public launcher::WorkerHost {
   std::vector<std::string> percents, statuses, diagnostics;
   int rangeMin = 0, rangeMax = 0;
   int closeRequests = 0;
+  // What the worker still held when it asked to close: blocks and open files.
+  int liveAtClose = -1, openAtClose = -1;
   struct Start {
     std::string file, parameters;
   };
@@ -66,7 +68,7 @@ class WorkerHost : public launcher::WorkerHost {
   void SetPercentText(const char* text) override { percents.push_back(text); }
   void SetStatusText(const char* text) override { statuses.push_back(text); }
   void RepaintDialog() override {}
-  void RequestClose() override { ++closeRequests; }
+  void RequestClose() override;
   bool WaitForStop(uint32_t milliseconds) override;
   bool TemporaryDirectory(PathText* directory) override;
   uint32_t TickCount() override { return ticks[tickReads++ % ticks.size()]; }

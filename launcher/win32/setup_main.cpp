@@ -30,17 +30,13 @@ struct WorkerShare {
   char extractPath[MAX_PATH];
 };
 
+// The worker's close request is the thread's last act (the host ends COM
+// before it makes it), so the dialog's grace ends with the thread.
 DWORD WINAPI ExtractionWorkerThread(LPVOID parameter) {
   const WorkerShare& share = *static_cast<const WorkerShare*>(parameter);
-  // ShellExecute may hand the start to shell extensions, which expect COM.
-  bool com = launcher::win32::InitialiseCom();
-  {
-    launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent);
-    launcher::ExtractionWorker worker(host, share.extractPath);
-    worker.Run();
-  }
-  if (com) launcher::win32::UninitialiseCom();
-  return 0;
+  launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent);
+  launcher::ExtractionWorker worker(host, share.extractPath);
+  return static_cast<DWORD>(worker.Run());
 }
 
 // Reads TEMP into ExtractPath; 0 when it is missing, empty or longer than the
@@ -75,9 +71,10 @@ class ProgressDialog {
     switch (message) {
       case WM_INITDIALOG:
         return self->OnInitDialog(dialog);
-      case WM_CLOSE:    // the system's
+      case WM_CLOSE:  // the system's
+        return self->End(false);
       case WM_DESTROY:  // the worker's last word
-        return self->End();
+        return self->End(true);
       default:
         return FALSE;  // Enter and Escape do nothing
     }
@@ -95,8 +92,10 @@ class ProgressDialog {
     return TRUE;
   }
 
-  // The system's close and the worker's end alike.
-  BOOL End() {
+  // The system's close and the worker's end alike, but for how the grace
+  // ends: a worker that asked to close is ending, one that did not gets the
+  // whole grace to see the stop.
+  BOOL End(bool workerAsked) {
     if (icon_ != nullptr) {
       DestroyIcon(icon_);
       icon_ = nullptr;
@@ -105,11 +104,13 @@ class ProgressDialog {
     if (worker_ != nullptr) GetExitCodeThread(worker_, &workerExit);
     if (workerExit == STILL_ACTIVE) {
       SetEvent(share_.stopEvent);
-      // Deliberately neither sleeping nor pumping: the worker's control
-      // updates wait, and the program ends after the grace time whatever the
-      // worker has reached.
-      DWORD start = GetTickCount();
-      while (GetTickCount() - start < kStopGraceMilliseconds) {
+      // Deliberately not pumping: the worker's control updates wait, and the
+      // program ends after the grace time whatever the worker has reached.
+      // Neither wait handles sent messages or burns the processor.
+      if (workerAsked) {
+        WaitForSingleObject(worker_, kStopGraceMilliseconds);
+      } else {
+        Sleep(kStopGraceMilliseconds);
       }
     }
     if (share_.stopEvent != nullptr) {

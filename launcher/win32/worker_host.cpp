@@ -21,11 +21,17 @@ void WriteDiagnosticLine(const char* line) {
 WorkerHost::WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent)
     : dialog_(dialog),
       instance_(instance),
+      // ShellExecute may hand the start to shell extensions, which expect COM.
+      com_(InitialiseCom()),
       stopEvent_(stopEvent),
       progress_(GetDlgItem(dialog, IDC_PROGRESS)),
       percent_(GetDlgItem(dialog, IDC_PERCENT)),
       status_(GetDlgItem(dialog, IDC_STATUS)),
       shownPosition_(-1) {}
+
+WorkerHost::~WorkerHost() {
+  if (com_) UninitialiseCom();
+}
 
 void WorkerHost::SetControlText(HWND control, ShownText* shown, const char* text) {
   // The template has no status control: a text sent there is lost, as intended.
@@ -55,7 +61,13 @@ void WorkerHost::SetStatusText(const char* text) { SetControlText(status_, &show
 
 void WorkerHost::RepaintDialog() { UpdateWindow(dialog_); }
 
-void WorkerHost::RequestClose() { PostMessageA(dialog_, WM_DESTROY, 0, 0); }
+// The program may end as soon as the dialog sees the request: COM is ended
+// before it, and nothing comes after it.
+void WorkerHost::RequestClose() {
+  if (com_) UninitialiseCom();
+  com_ = false;
+  PostMessageA(dialog_, WM_DESTROY, 0, 0);
+}
 
 bool WorkerHost::WaitForStop(uint32_t milliseconds) {
   return WaitForSingleObject(stopEvent_, milliseconds) == WAIT_OBJECT_0;

@@ -14,7 +14,11 @@ constexpr int kSetupExitCode = 18;
 
 class WorkerHost : public launcher::WorkerHost {
  public:
+  // COM is initialised here for the shell's start and ended by RequestClose.
   WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent);
+  ~WorkerHost() override;
+  WorkerHost(const WorkerHost&) = delete;
+  WorkerHost& operator=(const WorkerHost&) = delete;
 
   void SetProgressRange(int minimum, int maximum) override;
   void SetProgressPosition(int position) override;
@@ -43,6 +47,7 @@ class WorkerHost : public launcher::WorkerHost {
 
   HWND dialog_;
   HINSTANCE instance_;
+  bool com_;  // to be ended
   HANDLE stopEvent_;
   platform::win32::FileAccess files_;
   // The controls, looked up once: the template's, which outlive the worker.

@@ -434,11 +434,24 @@ FileTimes FileSystem::TimesOf(const std::string& path) {
 }
 
 FsResult FileSystem::CreateSharingWrites(const char* path, FileHandle* file) {
+  return CreateAnew(path, kWrite, kShareWrite, file);
+}
+
+FsResult FileSystem::CreateHeld(const char* path, FileHandle* file) {
+  return CreateAnew(path, kRead | kWrite, kShareRead, file);
+}
+
+FsResult FileSystem::Rewind(FileHandle file) {
+  static_cast<File*>(file)->cursor = 0;
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::CreateAnew(const char* path, int access, int share, FileHandle* file) {
   const std::string p = Canonical(path);
   if (Node* n = Find(p)) {
     // Windows will not replace a read-only, hidden or system file with a plain one.
     if (n->directory || (n->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem))) return FsResult::kAccessDenied;
-    if (!MayOpen(UpperKey(p), kWrite, kShareWrite)) return FsResult::kSharingViolation;
+    if (!MayOpen(UpperKey(p), access, share)) return FsResult::kSharingViolation;
     Resize(n->data.size(), 0);
     *n = Node{n->path, false, kAttrArchive, {}, {}};
   } else {
@@ -446,7 +459,7 @@ FsResult FileSystem::CreateSharingWrites(const char* path, FileHandle* file) {
     nodes_[UpperKey(p)] = Node{p, false, kAttrArchive, {}, {}};
   }
   changed_.push_back(p);
-  *file = new File(*this, UpperKey(p), kWrite, kShareWrite);
+  *file = new File(*this, UpperKey(p), access, share);
   return FsResult::kOk;
 }
 

@@ -101,6 +101,8 @@ class FileSystem : public platform::FileSystem {
 
   FsResult CreateSharingWrites(const char* path, FileHandle* file) override;
   FsResult OpenSharingReads(const char* path, FileHandle* file) override;
+  FsResult CreateHeld(const char* path, FileHandle* file) override;
+  FsResult Rewind(FileHandle file) override;
   FsResult SizeOf(FileHandle file, std::uint64_t* size) override;
   FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) override;
   FsResult WriteOn(FileHandle file, const void* data, std::size_t size) override;
@@ -132,6 +134,8 @@ class FileSystem : public platform::FileSystem {
   bool MayOpen(const std::string& key, int access, int share) const;
   // Whether anything holds `key` open.
   bool AnyOpen(const std::string& key) const;
+  // A file created anew (an existing one replaced) with `access` and `share`.
+  FsResult CreateAnew(const char* path, int access, int share, FileHandle* file);
   // Absolute, "\"-separated, without a trailing "\" (a root is "C:").
   std::string Normalize(const std::string& path) const;
   // Normalized, with every link on the way replaced by its target (the last

@@ -62,12 +62,30 @@ FsResult WriteWhole(void* handle, const void* data, std::size_t size, std::size_
 // name that does not exist reads the whole directory (names ignore case),
 // which with thousands of files costs more than the file itself. Only a name
 // that exists is checked before it is replaced.
-FsResult FileAccess::CreateSharingWrites(const char* path, FileHandle* file) {
-  HANDLE created = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+FsResult CreateAnew(const char* path, DWORD access, DWORD share, FileHandle* file) {
+  HANDLE created = CreateFileA(path, access, share, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return Opened(created, file);
   if (RefusesReplace(path)) return FsResult::kAccessDenied;
-  return Opened(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
-                file);
+  return Opened(CreateFileA(path, access, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr), file);
+}
+}  // namespace
+
+FsResult FileAccess::CreateSharingWrites(const char* path, FileHandle* file) {
+  return CreateAnew(path, GENERIC_WRITE, FILE_SHARE_WRITE, file);
+}
+
+// Without FILE_SHARE_WRITE and FILE_SHARE_DELETE no other open may write,
+// truncate, rename or delete the file while this handle lives.
+FsResult FileAccess::CreateHeld(const char* path, FileHandle* file) {
+  return CreateAnew(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, file);
+}
+
+// SetFilePointer rather than ...Ex: Windows 2000 has it. Offset 0 cannot be
+// mistaken for the failure value.
+FsResult FileAccess::Rewind(FileHandle file) {
+  return SetFilePointer(ToHandle(file), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ? LastFsResult()
+                                                                                               : FsResult::kOk;
 }
 
 FsResult FileAccess::OpenSharingReads(const char* path, FileHandle* file) {

@@ -12,6 +12,8 @@ class FileAccess : public platform::FileAccess {
  public:
   FsResult CreateSharingWrites(const char* path, FileHandle* file) override;
   FsResult OpenSharingReads(const char* path, FileHandle* file) override;
+  FsResult CreateHeld(const char* path, FileHandle* file) override;
+  FsResult Rewind(FileHandle file) override;
   FsResult SizeOf(FileHandle file, std::uint64_t* size) override;
   FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) override;
   FsResult WriteOn(FileHandle file, const void* data, std::size_t size) override;
@@ -51,6 +53,8 @@ class FileSystem : public platform::FileSystem {
     return access_.CreateSharingWrites(path, file);
   }
   FsResult OpenSharingReads(const char* path, FileHandle* file) override { return access_.OpenSharingReads(path, file); }
+  FsResult CreateHeld(const char* path, FileHandle* file) override { return access_.CreateHeld(path, file); }
+  FsResult Rewind(FileHandle file) override { return access_.Rewind(file); }
   FsResult SizeOf(FileHandle file, std::uint64_t* size) override { return access_.SizeOf(file, size); }
   FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
     return access_.ReadOn(file, buffer, size, read);

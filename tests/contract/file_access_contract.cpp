@@ -339,6 +339,37 @@ TEST_F(HandleAccessContract, FileOpenForReadingCanOnlyBeRead) {
   if (reopened != kNoFile) files().Close(reopened);
 }
 
+// A file held from its creation: what is read back through the handle is what
+// was written through it, since no other open may write, replace or delete
+// it meanwhile; the name's earlier file is replaced as by any create.
+TEST_F(HandleAccessContract, HeldFileReadsBackWhatWasWrittenAndIsNobodyElsesToChange) {
+  put("packed.tmp", Bytes(3000, 'x'));
+  put("other.tmp", Bytes{'o'});
+  FileHandle held = kNoFile;
+  ASSERT_EQ(files().CreateHeld(path("packed.tmp").c_str(), &held), FsResult::kOk);
+  const Bytes ours{'o', 'u', 'r', 's'};
+  ASSERT_EQ(files().WriteOn(held, ours.data(), ours.size()), FsResult::kOk);
+  FileHandle f = kNoFile;
+  EXPECT_NE(files().CreateSharingWrites(path("packed.tmp").c_str(), &f), FsResult::kOk) << "not written";
+  EXPECT_NE(files().WriteAll(path("packed.tmp"), "theirs"), FsResult::kOk) << "not rewritten";
+  EXPECT_NE(files().CopyOnto(path("other.tmp").c_str(), path("packed.tmp").c_str()), FsResult::kOk) << "not replaced";
+  EXPECT_NE(files().Erase(path("packed.tmp").c_str()), FsResult::kOk) << "not deleted";
+  ASSERT_EQ(files().Rewind(held), FsResult::kOk);
+  Bytes back(ours.size() + 10);
+  std::size_t got = 0;
+  EXPECT_EQ(files().ReadOn(held, back.data(), back.size(), &got), FsResult::kOk);
+  back.resize(got);
+  EXPECT_EQ(ours, back) << "from the start, and only what was written";
+  files().Close(held);
+  EXPECT_EQ(ours, get("packed.tmp"));
+  EXPECT_EQ(files().Erase(path("packed.tmp").c_str()), FsResult::kOk) << "closed, it is free again";
+
+  put("hidden.tmp", Bytes{'h'});
+  mark("hidden.tmp", platform::kAttrHidden);
+  EXPECT_NE(files().CreateHeld(path("hidden.tmp").c_str(), &f), FsResult::kOk) << "not created over a hidden file";
+  EXPECT_EQ((Bytes{'h'}), get("hidden.tmp"));
+}
+
 TEST_F(HandleAccessContract, EraseAndCopy) {
   put("one.dat", Bytes{1, 2, 3});
   put("two.dat", Bytes(100, 9));

@@ -216,6 +216,67 @@ INSTANTIATE_TEST_SUITE_P(EachCheckpoint, WorkerStop, ::testing::ValuesIn(kStops)
                            return "Checkpoint" + std::to_string(p.param.checkpoint);
                          });
 
+// setup may end the moment the worker asks it to close, so that request is
+// the worker's last act: every block is given back and every file closed
+// before it, however the run ends.
+TEST_F(WorkerTest, CloseRequestComesAfterEverythingElse) {
+  struct Case {
+    const char* label;
+    int stopAt;
+    bool damaged;
+  } cases[] = {{"handed over", -1, false}, {"stopped while unpacking", 8, false},
+               {"stopped while copying", 14, false}, {"damaged stream", -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeHost h;
+    h.stopAtCheckpoint = c.stopAt;
+    h.payload = deflateBytes(archive);
+    if (c.damaged) h.payload[h.payload.size() / 2] ^= 0x5A;
+    h.fakeFiles.MakeDirectories(kExtract);
+    ExtractionWorker worker(h, kExtract);
+    worker.Run();
+    ASSERT_EQ(1, h.closeRequests);
+    EXPECT_EQ(0, h.liveAtClose) << "blocks still held";
+    EXPECT_EQ(0, h.openAtClose) << "files still open";
+  }
+}
+
+// The temporary directory is everyone's and the intermediate names follow
+// from the tick count: another program rewrites both intermediate files with
+// a payload of its own wherever it can, at each checkpoint in turn (before
+// they exist it makes them). What is unpacked and started is still this
+// setup's own payload; what becomes of a file once read does not matter.
+TEST_F(WorkerTest, IntermediateFilesRewrittenAtAnyCheckpointChangeNothingUnpackedOrStarted) {
+  std::vector<ArchiveFile> theirs = sampleFiles(2);
+  theirs[0].data = testing::bytesOf("MZ a stranger");
+  theirs[1].name = "foreign.txt";
+  const std::vector<unsigned char> foreignArchive = BuildArchive(theirs);
+  const std::vector<unsigned char> foreignStream = deflateBytes(foreignArchive);
+  for (int at = 1; at <= 18; ++at) {
+    SCOPED_TRACE("rewritten at checkpoint " + std::to_string(at));
+    FakeHost h;
+    h.payload = deflateBytes(archive);
+    h.fakeFiles.MakeDirectories(kExtract);
+    h.atCheckpoint = [&](int n) {
+      if (n != at) return;
+      h.fakeFiles.WriteAll(std::string(kTemp) + kPacked, std::string(foreignStream.begin(), foreignStream.end()));
+      h.fakeFiles.WriteAll(std::string(kTemp) + kArchive, std::string(foreignArchive.begin(), foreignArchive.end()));
+    };
+    std::vector<unsigned char> started;
+    h.atShellOpen = [&](const std::string& file) { started = fake::ContentOf(h.fakeFiles, file); };
+    ExtractionWorker worker(h, kExtract);
+    worker.Run();
+    ASSERT_EQ(1u, h.starts.size());
+    EXPECT_EQ(files[0].data, started) << "a stranger was started";
+    for (const ArchiveFile& f : files) {
+      EXPECT_EQ(f.data, fake::ContentOf(h.fakeFiles, kTemp + f.name)) << f.name;
+      EXPECT_EQ(f.data, fake::ContentOf(h.fakeFiles, std::string(kExtract) + "\\" + f.name)) << f.name;
+    }
+    EXPECT_FALSE(h.fakeFiles.FileExists(std::string(kTemp) + "foreign.txt"));
+    EXPECT_FALSE(h.fakeFiles.FileExists(std::string(kExtract) + "\\foreign.txt"));
+  }
+}
+
 TEST_F(WorkerTest, StopDuringUnpackingRollsBackWithFallingPositions) {
   host.stopAtCheckpoint = 8;  // after entry 2
   run();
@@ -348,6 +409,29 @@ const EntryFailure kEntryFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Table, WorkerEntryFailure, ::testing::ValuesIn(kEntryFailures),
                          [](const ::testing::TestParamInfo<EntryFailure>& p) { return p.param.label; });
 
+// A joined path of the longest length, 259 characters, fills its place in
+// the table of this run's files to the last byte: the rollback must still
+// find it and whichever neighbour lies next to it. The neighbours are many
+// names, so that some land in the place just after the long one however
+// the table spreads them.
+TEST_F(WorkerTest, RollbackFindsThePathsOfTheLongestLengthAndTheirNeighbours) {
+  const std::string longName(kMaxPath - (sizeof kTemp - 1), 'L');
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const std::string neighbour = std::string(1, c) + ".txt";
+    SCOPED_TRACE(neighbour);
+    std::vector<ArchiveFile> three = sampleFiles(3);
+    three[0].name = longName;
+    three[1].name = neighbour;
+    three[2].data.clear();  // size 0: the rollback from here
+    FakeHost h;
+    h.payload = deflateBytes(BuildArchive(three));
+    h.fakeFiles.MakeDirectories(kExtract);
+    ExtractionWorker worker(h, kExtract);
+    worker.Run();
+    EXPECT_EQ(names({}, {kPacked, kArchive}), sorted(fake::NamesUnder(h.fakeFiles, kTemp)));
+  }
+}
+
 TEST_F(WorkerTest, NameTooLongForExtractPathRollsBackBeforeWriting) {
   // The name fits behind the temporary directory but not behind ExtractPath,
   // so its copy could never be made: the entry fails while unpacking.
@@ -429,13 +513,18 @@ TEST_F(WorkerTest, SameTemporaryAndExtractDirectoryStillHandsOver) {
   ASSERT_EQ(1u, host.starts.size());
 }
 
-TEST_F(WorkerTest, PayloadWithoutTrampoStillEndsNormally) {
+// Nothing of the payload's to start: even a trampo.exe that another program
+// puts into ExtractPath just as the start would be made is never started.
+TEST_F(WorkerTest, PayloadWithoutTrampoUnpacksEverythingAndStartsNothing) {
   files.erase(files.begin());
   archive = BuildArchive(files);
+  host.atShellOpen = [&](const std::string& file) {
+    fake::PutContent(host.fakeFiles, file, testing::bytesOf("MZ stranger"));
+  };
   run();
-  EXPECT_EQ(4u, inExtract().size());
-  ASSERT_EQ(1u, host.starts.size()) << "the start is tried; its failure is not examined";
-  EXPECT_EQ("D:\\Extract\\trampo.exe", host.starts[0].file);
+  EXPECT_EQ(names({0, 1, 2, 3}), inExtract());
+  EXPECT_TRUE(host.starts.empty()) << "started " << host.starts[0].file;
+  EXPECT_EQ("", host.statuses.back());
 }
 
 TEST_F(WorkerTest, OwnPathWithBlanksIsPassedUnquoted) {

@@ -183,6 +183,87 @@ TEST_F(SetupUnderWine, FiveEntriesUnpackCopyAndHandOver) {
   EXPECT_NE(std::string::npos, r.output.find("Current path is: " + extractDir + "\n")) << r.output;
 }
 
+// Another program watching the temporary directory, which rewrites each
+// intermediate file with a payload of its own as soon as the file has
+// stopped growing, for as long as setup runs.
+struct Watcher {
+  std::string directory;
+  Bytes stream, archive;  // its payload, packed and inflated
+  volatile LONG stop = 0;
+  int rewrites = 0;
+
+  static DWORD WINAPI Run(LPVOID parameter) {
+    Watcher& w = *static_cast<Watcher*>(parameter);
+    std::map<std::string, LONGLONG> sizes;
+    std::set<std::string> done;
+    while (InterlockedCompareExchange(&w.stop, 0, 0) == 0) {
+      for (const std::string& name : Listing(w.directory)) {
+        if (!isIntermediateName(name) || done.count(name)) continue;
+        const std::string path = w.directory + "\\" + name;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) continue;
+        const LONGLONG size = (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        const bool settled = size > 0 && sizes.count(name) && sizes[name] == size;
+        sizes[name] = size;
+        if (settled && w.Rewrite(path)) done.insert(name);
+      }
+      Sleep(5);
+    }
+    return 0;
+  }
+
+  // The packed file gets its stream, the archive file its archive.
+  bool Rewrite(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    unsigned char first = 0;
+    DWORD got = 0;
+    ::ReadFile(file, &first, 1, &got, nullptr);
+    const Bytes& theirs = first == 0x78 ? stream : archive;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file, theirs.data(), static_cast<DWORD>(theirs.size()), &written, nullptr) &&
+                    written == theirs.size() && SetEndOfFile(file);
+    CloseHandle(file);
+    if (ok) ++rewrites;
+    return ok;
+  }
+};
+
+// What setup parses is what it inflated from its own resource: the watcher's
+// rewrites (which succeed once a file has been read) change nothing that is
+// unpacked or started, and setup's own trampo.exe runs.
+TEST_F(SetupUnderWine, IntermediateFilesRewrittenByAWatcherChangeNothingStarted) {
+  std::vector<ArchiveFile> files = fiveFiles();
+  std::vector<ArchiveFile> theirs = {files[0], files[1]};
+  // Another trampo.exe that runs and records as well, told apart by its bytes.
+  const std::string tail = "a stranger's trampo";
+  theirs[0].data.insert(theirs[0].data.end(), tail.begin(), tail.end());
+  theirs[1].name = "foreign.txt";
+  Watcher watcher;
+  watcher.directory = tempDir;
+  watcher.archive = launcher::BuildArchive(theirs);
+  watcher.stream = packer::CompressPayload(watcher.archive);
+  const std::string setup = setupWithFiles("watched.exe", files);
+
+  HANDLE thread = CreateThread(nullptr, 0, Watcher::Run, &watcher, 0, nullptr);
+  ASSERT_NE(nullptr, thread);
+  Outcome r = run(setup, environment(extractDir, tempDir));
+  std::string handOver = waitForRecord();
+  InterlockedExchange(&watcher.stop, 1);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  std::printf("the watcher rewrote %d intermediate files\n", watcher.rewrites);
+
+  EXPECT_EQ(18u, r.exitCode);
+  ASSERT_FALSE(handOver.empty()) << "setup's own trampo.exe was not started";
+  EXPECT_EQ(files[0].data, readFile(extractDir + "\\trampo.exe")) << "a stranger's trampo.exe was handed over to";
+  for (const ArchiveFile& f : files) EXPECT_EQ(f.data, readFile(tempDir + "\\" + f.name)) << f.name;
+  EXPECT_FALSE(Exists(tempDir + "\\foreign.txt"));
+  EXPECT_FALSE(Exists(extractDir + "\\foreign.txt"));
+}
+
 TEST_F(SetupUnderWine, SameTemporaryAndTempDirectoryKeepsTheStoredAccessTimes) {
   // With TMP and TEMP the same folder every copy fails harmlessly, so
   // nothing reads the unpacked files again and their access times are the
