@@ -15,8 +15,13 @@ using uidriver::FindByCaption;
 using uidriver::Press;
 using uidriver::Shown;
 
-// The message box's text, as MessageBox lays it out (its static with id 0xFFFF).
-std::string QuestionText(HWND box) { return uidriver::Text(GetDlgItem(box, 0xFFFF)); }
+// The message box's text, as MessageBox lays it out (its static with id
+// 0xFFFF); printed, as the system's words in it differ from system to system.
+std::string QuestionText(HWND box) {
+  const std::string text = uidriver::Text(GetDlgItem(box, 0xFFFF));
+  std::printf("the question reads:\n%s\n", text.c_str());
+  return text;
+}
 
 class InstallFaultsTest : public EndToEndTest {
  protected:
