@@ -9,6 +9,7 @@
 
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/dll_hardening.h"
+#include "platform/win32/package_instance.h"
 #include "launcher/extraction_worker.h"
 #include "resource_ids.h"
 #include "system_libraries.h"
@@ -27,6 +28,7 @@ struct WorkerShare {
   HWND dialog;
   HINSTANCE instance;
   HANDLE stopEvent;
+  HANDLE package;  // the package's mutex, handed on to trampo.exe
   char extractPath[MAX_PATH];
 };
 
@@ -35,7 +37,7 @@ DWORD WINAPI ExtractionWorkerThread(LPVOID parameter) {
   // ShellExecute may hand the start to shell extensions, which expect COM.
   bool com = launcher::win32::InitialiseCom();
   {
-    launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent);
+    launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent, share.package);
     launcher::ExtractionWorker worker(host, share.extractPath);
     worker.Run();
   }
@@ -85,7 +87,7 @@ class ProgressDialog {
 
  private:
   BOOL OnInitDialog(HWND dialog) {
-    SetWindowTextA(dialog, "Mendora for Quillon");
+    SetWindowTextA(dialog, platform::win32::kSetupDialogTitle);
     icon_ = LoadIconA(share_.instance, MAKEINTRESOURCEA(IDI_SETUP));
     SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     if (PrepareExtractPath(share_.extractPath) == 0) return TRUE;  // stays up until closed
@@ -131,6 +133,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   platform::win32::RestrictDllSearch();
   static WorkerShare share;  // see WorkerShare for why it is static
   share.instance = instance;
+  // Before anything is shown or written: a second start while the package
+  // runs leaves it alone.
+  if (platform::win32::ClaimPackage(&share.package) == platform::win32::PackageClaim::kRunning) {
+    platform::win32::BringRunningPackageToFront();
+    return launcher::win32::kSetupExitCode;
+  }
 
   launcher::win32::RegisterProgressClass();
 

@@ -14,7 +14,8 @@ constexpr int kSetupExitCode = 18;
 
 class WorkerHost : public launcher::WorkerHost {
  public:
-  WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent);
+  // `package`: the package's mutex, which the hand-over gives trampo.exe.
+  WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package = nullptr);
 
   void SetProgressRange(int minimum, int maximum) override;
   void SetProgressPosition(int position) override;
@@ -44,6 +45,7 @@ class WorkerHost : public launcher::WorkerHost {
   HWND dialog_;
   HINSTANCE instance_;
   HANDLE stopEvent_;
+  HANDLE package_;
   platform::win32::FileAccess files_;
   // The controls, looked up once: the template's, which outlive the worker.
   // Each send to the dialog thread is costly (a round trip through the
