@@ -408,6 +408,17 @@ TEST_F(PackageTest, LaterStartsWriteNothingAndBringTheRunningWizardToTheFront) {
   EXPECT_EQ(ShownWizards(), 1);
   EXPECT_TRUE(Snapshot(temp_) == unpacked);
   EXPECT_TRUE(Shown(FindByCaption(window, setupPath_ + "\\")));
+
+  // While the wizard asks whether to cancel, its question comes to the front.
+  Press(FindByCaption(window, "Cancel"));
+  DWORD wizardId = 0;
+  GetWindowThreadProcessId(window, &wizardId);
+  HWND question = uidriver::WaitForTopLevel({"#32770", "Quillon", wizardId, true}, 10000);
+  ASSERT_NE(question, nullptr);
+  PutOwnWindowInFront();
+  ASSERT_TRUE(later.Start(setupExe, "", Environment(), root_));
+  EXPECT_EQ(EndsAtOnce(later), 18);
+  EXPECT_TRUE(WaitUntil([&] { return PumpedForeground() == question; }, 5000)) << "the question is not in front";
 }
 
 TEST_F(PackageTest, PackageForAMissingFrameworkStartsItsInstaller) {
