@@ -9,6 +9,7 @@
 
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/dll_hardening.h"
+#include "platform/win32/package_instance.h"
 #include "launcher/extraction_worker.h"
 #include "resource_ids.h"
 #include "system_libraries.h"
@@ -27,6 +28,7 @@ struct WorkerShare {
   HWND dialog;
   HINSTANCE instance;
   HANDLE stopEvent;
+  HANDLE package;  // the package's mutex, handed on to trampo.exe
   char extractPath[MAX_PATH];
 };
 
@@ -34,7 +36,7 @@ struct WorkerShare {
 // before it makes it), so the dialog's grace ends with the thread.
 DWORD WINAPI ExtractionWorkerThread(LPVOID parameter) {
   const WorkerShare& share = *static_cast<const WorkerShare*>(parameter);
-  launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent);
+  launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent, share.package);
   launcher::ExtractionWorker worker(host, share.extractPath);
   return static_cast<DWORD>(worker.Run());
 }
@@ -82,7 +84,7 @@ class ProgressDialog {
 
  private:
   BOOL OnInitDialog(HWND dialog) {
-    SetWindowTextA(dialog, "Mendora for Quillon");
+    SetWindowTextA(dialog, platform::win32::kSetupDialogTitle);
     icon_ = LoadIconA(share_.instance, MAKEINTRESOURCEA(IDI_SETUP));
     SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     if (PrepareExtractPath(share_.extractPath) == 0) return TRUE;  // stays up until closed
@@ -132,6 +134,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   platform::win32::RestrictDllSearch();
   static WorkerShare share;  // see WorkerShare for why it is static
   share.instance = instance;
+  // Before anything is shown or written: a second start while the package
+  // runs leaves it alone.
+  if (platform::win32::ClaimPackage(&share.package) == platform::win32::PackageClaim::kRunning) {
+    platform::win32::BringRunningPackageToFront();
+    return launcher::win32::kSetupExitCode;
+  }
 
   launcher::win32::RegisterProgressClass();
 

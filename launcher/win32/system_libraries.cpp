@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "platform/win32/dll_hardening.h"
+#include "platform/win32/package_instance.h"
 
 namespace launcher::win32 {
 
@@ -18,13 +19,27 @@ bool RegisterProgressClass() {
   return init(&classes) != FALSE;
 }
 
-void ShellOpen(const char* file, const char* parameters) {
-  using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+void HandOver(const char* file, const char* parameters, HANDLE package) {
+  using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
   // Looked up at each call (setup makes one): a function-local static would
   // bring the runtime's thread-safe initialisation guard and its threads
   // library into setup.exe.
-  ShellExecuteFn execute = platform::win32::SystemFunction<ShellExecuteFn>("shell32.dll", "ShellExecuteA");
-  if (execute != nullptr) execute(nullptr, "open", file, parameters, nullptr, SW_SHOWNORMAL);
+  ShellExecuteExFn execute = platform::win32::SystemFunction<ShellExecuteExFn>("shell32.dll", "ShellExecuteExA");
+  if (execute == nullptr) return;
+  SetEnvironmentVariableA(platform::win32::kHandOverVariable, "1");
+  SHELLEXECUTEINFOA start = {};
+  start.cbSize = sizeof start;
+  start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  start.lpVerb = "open";
+  start.lpFile = file;
+  start.lpParameters = parameters;
+  start.nShow = SW_SHOWNORMAL;
+  if (!execute(&start) || start.hProcess == nullptr) return;
+  // trampo.exe's copy lives as long as it does; setup ends right after this.
+  HANDLE copy = nullptr;
+  if (package != nullptr)
+    DuplicateHandle(GetCurrentProcess(), package, start.hProcess, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  CloseHandle(start.hProcess);
 }
 
 bool InitialiseCom() {

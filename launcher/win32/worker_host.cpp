@@ -18,12 +18,13 @@ void WriteDiagnosticLine(const char* line) {
   WriteFile(out, "\n", 1, &written, nullptr);
 }
 
-WorkerHost::WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent)
+WorkerHost::WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package)
     : dialog_(dialog),
       instance_(instance),
       // ShellExecute may hand the start to shell extensions, which expect COM.
       com_(InitialiseCom()),
       stopEvent_(stopEvent),
+      package_(package),
       progress_(GetDlgItem(dialog, IDC_PROGRESS)),
       percent_(GetDlgItem(dialog, IDC_PERCENT)),
       status_(GetDlgItem(dialog, IDC_STATUS)),
@@ -103,7 +104,7 @@ bool WorkerHost::OwnPath(PathText* path) {
 platform::LeadBytes WorkerHost::AnsiLeadBytes() { return platform::win32::AnsiCodePageLeadBytes(); }
 
 void WorkerHost::ShellOpen(const char* file, const char* parameters) {
-  win32::ShellOpen(file, parameters);
+  win32::HandOver(file, parameters, package_);
 }
 
 void WorkerHost::Diagnostic(const char* line) { WriteDiagnosticLine(line); }

@@ -15,7 +15,8 @@ constexpr int kSetupExitCode = 18;
 class WorkerHost : public launcher::WorkerHost {
  public:
   // COM is initialised here for the shell's start and ended by RequestClose.
-  WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent);
+  // `package`: the package's mutex, which the hand-over gives trampo.exe.
+  WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package = nullptr);
   ~WorkerHost() override;
   WorkerHost(const WorkerHost&) = delete;
   WorkerHost& operator=(const WorkerHost&) = delete;
@@ -49,6 +50,7 @@ class WorkerHost : public launcher::WorkerHost {
   HINSTANCE instance_;
   bool com_;  // to be ended
   HANDLE stopEvent_;
+  HANDLE package_;
   platform::win32::FileAccess files_;
   // The controls, looked up once: the template's, which outlive the worker.
   // Each send to the dialog thread is costly (a round trip through the

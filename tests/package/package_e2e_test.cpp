@@ -10,6 +10,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/win32/package_instance.h"
 #include "tests/support/e2e_support.h"
 #include "ui_driver.h"
 
@@ -94,9 +96,14 @@ class PackageTest : public EndToEndTest {
   void TearDown() override {
     EndToEndTest::TearDown();  // while the wizard still shows
     if (wizardProcess_) {
-      if (WaitForSingleObject(wizardProcess_, 0) == WAIT_TIMEOUT) TerminateProcess(wizardProcess_, 1);
+      // Waited for: while it lives, its package mutex keeps the next test's setup.exe out.
+      if (WaitForSingleObject(wizardProcess_, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(wizardProcess_, 1);
+        WaitForSingleObject(wizardProcess_, 10000);
+      }
       CloseHandle(wizardProcess_);
     }
+    if (otherWindow_) DestroyWindow(otherWindow_);
     CoUninitialize();
   }
 
@@ -113,6 +120,11 @@ class PackageTest : public EndToEndTest {
     EXPECT_TRUE(setup_.Start(setupExe, "", Environment(), root_)) << setupExe;
     EXPECT_NE(setup_.WaitForWindow("#32770", 20000), nullptr) << "no \"Please wait...\" box";
     EXPECT_EQ(setup_.WaitForExit(60000), 18);
+    return WizardWindow();
+  }
+
+  // The wizard's window, once it shows; its process is ended after the test.
+  HWND WizardWindow() {
     HWND window = uidriver::WaitForTopLevel({"QuillonWizard", std::nullopt, 0, true}, 20000);
     if (!window) return nullptr;
     DWORD pid = 0;
@@ -138,10 +150,82 @@ class PackageTest : public EndToEndTest {
     EXPECT_TRUE(IsWindowVisible(window));
   }
 
+  // The files of a default install, each with its source's bytes.
+  void ExpectInstalledByteForByte() {
+    std::set<std::string> expected{"temp.dat"};
+    for (const auto& [source, copies] : kInstalledAs) expected.insert(copies.begin(), copies.end());
+    ASSERT_EQ(expected.size(), 31u);
+    EXPECT_EQ(Listing(setupPath_), expected);
+    for (const auto& [source, copies] : kInstalledAs) {
+      const std::string original = ReadFile(std::string(QUILLON_SAMPLE_PRODUCT_DIR) + "\\" + source);
+      ASSERT_FALSE(original.empty()) << source;
+      for (const std::string& copy : copies)
+        EXPECT_TRUE(ReadFile(setupPath_ + "\\" + copy) == original) << copy << " is not " << source;
+    }
+    EXPECT_EQ(ReadFile(setupPath_ + "\\temp.dat"), "This is a temporary file.\r\n");
+    EXPECT_EQ(Listing(searchDir_), std::set<std::string>{"quilbox.dll"});
+    EXPECT_TRUE(ReadFile(searchDir_ + "\\quilbox.dll") ==
+                ReadFile(std::string(QUILLON_SAMPLE_PRODUCT_DIR) + "\\quilbox.dll"));
+  }
+
+  // A window of this test's own in front, so that a later start visibly
+  // brings another one forward.
+  void PutOwnWindowInFront() {
+    if (!otherWindow_) {
+      otherWindow_ = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+    }
+    ASSERT_NE(otherWindow_, nullptr);
+    SetForegroundWindow(otherWindow_);
+    ASSERT_TRUE(WaitUntil([&] { return PumpedForeground() == otherWindow_; }, 5000));
+  }
+
+  // The foreground window, with this thread's own messages handled first (the
+  // window above is this thread's, and a program taking the foreground may
+  // wait for it).
+  static HWND PumpedForeground() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    return GetForegroundWindow();
+  }
+
+  // A later start that must end at once: its exit code, -1 when it did not
+  // end within 20 s (far less than unpacking the package takes).
+  static long EndsAtOnce(uidriver::Session& session) {
+    WaitUntil(
+        [&] {
+          PumpedForeground();
+          return !session.Running();
+        },
+        20000);
+    return session.WaitForExit(0);
+  }
+
   std::string root_, temp_, searchDir_, programFiles_, setupPath_;
   uidriver::Session setup_;
   HANDLE wizardProcess_ = nullptr;
+  HWND otherWindow_ = nullptr;
 };
+
+// Every shown wizard window, of any process.
+int ShownWizards() {
+  int count = 0;
+  for (HWND w = FindWindowExA(nullptr, nullptr, "QuillonWizard", nullptr); w; w = FindWindowExA(nullptr, w, "QuillonWizard", nullptr))
+    count += IsWindowVisible(w) ? 1 : 0;
+  return count;
+}
+
+// A folder's files with their bytes and last write times.
+std::map<std::string, std::pair<std::string, uint64_t>> Snapshot(const std::string& dir) {
+  std::map<std::string, std::pair<std::string, uint64_t>> files;
+  for (const std::string& name : Listing(dir)) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA((dir + "\\" + name).c_str(), GetFileExInfoStandard, &data);
+    files[name] = {ReadFile(dir + "\\" + name),
+                   static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime};
+  }
+  return files;
+}
 
 TEST_F(PackageTest, DefaultInstallFromSetupToFinish) {
   const DWORD start = GetTickCount();
@@ -199,24 +283,11 @@ TEST_F(PackageTest, DefaultInstallFromSetupToFinish) {
   ASSERT_TRUE(WizardEnds(10000));
 
   // The files: 30 copies and the marker in SetupPath, each with its source's bytes.
-  std::set<std::string> expected{"temp.dat"};
-  for (const auto& [source, copies] : kInstalledAs) expected.insert(copies.begin(), copies.end());
-  ASSERT_EQ(expected.size(), 31u);
-  EXPECT_EQ(Listing(setupPath_), expected);
+  ExpectInstalledByteForByte();
   EXPECT_EQ(Listing(programFiles_ + "\\Velmora"), std::set<std::string>{"Quillon"});
   if (OnWow64()) {
     EXPECT_FALSE(Exists(root_ + "\\Program Files")) << "a 32-bit install in 64-bit Program Files";
   }
-  for (const auto& [source, copies] : kInstalledAs) {
-    const std::string original = ReadFile(std::string(QUILLON_SAMPLE_PRODUCT_DIR) + "\\" + source);
-    ASSERT_FALSE(original.empty()) << source;
-    for (const std::string& copy : copies)
-      EXPECT_TRUE(ReadFile(setupPath_ + "\\" + copy) == original) << copy << " is not " << source;
-  }
-  EXPECT_EQ(ReadFile(setupPath_ + "\\temp.dat"), "This is a temporary file.\r\n");
-  EXPECT_EQ(Listing(searchDir_), std::set<std::string>{"quilbox.dll"});
-  EXPECT_TRUE(ReadFile(searchDir_ + "\\quilbox.dll") ==
-              ReadFile(std::string(QUILLON_SAMPLE_PRODUCT_DIR) + "\\quilbox.dll"));
 
   // The registry as an administrator reads it.
   const std::string record = RegQuery(StoredSoftwareKey("Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillon"));
@@ -243,6 +314,111 @@ TEST_F(PackageTest, DefaultInstallFromSetupToFinish) {
   }
   EXPECT_FALSE(Exists(Folder(CSIDL_DESKTOPDIRECTORY) + "\\Quillon.lnk"));
   EXPECT_FALSE(Exists(Folder(CSIDL_STARTMENU) + "\\Quillon.lnk"));
+}
+
+// A double click that started setup.exe twice: one of the two unpacks and
+// hands over, the other ends at once, and the one wizard installs.
+TEST_F(PackageTest, TwoStartsOfSetupGiveOneWizardAndAByteExactInstall) {
+  const std::string setupExe = uidriver::OwnFolder() + "\\setup.exe";
+  uidriver::Session second;
+  ASSERT_TRUE(setup_.Start(setupExe, "", Environment(), root_));
+  Sleep(300);
+  ASSERT_TRUE(second.Start(setupExe, "", Environment(), root_));
+  EXPECT_EQ(EndsAtOnce(second), 18);
+  EXPECT_EQ(setup_.WaitForExit(60000), 18);
+  HWND window = WizardWindow();
+  ASSERT_NE(window, nullptr);
+
+  Press(FindByCaption(window, "Next >"));
+  ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Install Now")); }, 5000));
+  Press(FindByCaption(window, "Install Now"));
+  ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Installation Completed")); }, 240000));
+  // Long after a second unpacking and hand-over would have shown its wizard.
+  EXPECT_EQ(ShownWizards(), 1);
+  Press(FindByCaption(window, "Finish"));
+  ASSERT_TRUE(WizardEnds(10000));
+  ExpectInstalledByteForByte();
+}
+
+// Later starts while the package runs: setup.exe right after the first one's
+// hand-over, before the wizard shows (trampo.exe keeps the package running
+// then), and setup.exe and _install.exe while the wizard shows. Each ends at
+// once, writes nothing and brings the wizard to the front.
+TEST_F(PackageTest, LaterStartsWriteNothingAndBringTheRunningWizardToTheFront) {
+  const std::string setupExe = uidriver::OwnFolder() + "\\setup.exe";
+  // A TEMP of its own shows whether a later setup.exe unpacked.
+  const std::string otherTemp = root_ + "\\Other Temp";
+  CreateDirectoryA(otherTemp.c_str(), nullptr);
+  std::map<std::string, std::string> otherEnvironment = Environment();
+  otherEnvironment["TEMP"] = otherEnvironment["TMP"] = otherTemp;
+
+  // From setup's box to the wizard's window, across setup's end and
+  // trampo.exe's life, the package's mutex is there at every look; a setup.exe
+  // started as soon as the first has ended is turned away.
+  ASSERT_TRUE(setup_.Start(setupExe, "", Environment(), root_));
+  ASSERT_NE(setup_.WaitForWindow("#32770", 20000), nullptr) << "no \"Please wait...\" box";
+  uidriver::Session later;
+  int polls = 0, missed = 0;
+  const DWORD since = GetTickCount();
+  while (!uidriver::FindTopLevel({"QuillonWizard", std::nullopt, 0, true}) && GetTickCount() - since < 120000) {
+    if (later.processId() == 0 && !setup_.Running()) {
+      ASSERT_TRUE(later.Start(setupExe, "", otherEnvironment, root_));
+    }
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, platform::win32::kPackageMutexName);
+    ++polls;
+    if (mutex) {
+      CloseHandle(mutex);
+    } else {
+      ++missed;
+    }
+    Sleep(1);
+  }
+  EXPECT_GT(polls, 0);
+  EXPECT_EQ(missed, 0) << "the package was not running at " << missed << " of " << polls << " looks";
+  EXPECT_EQ(setup_.WaitForExit(60000), 18);
+  if (later.processId() == 0) {
+    ASSERT_TRUE(later.Start(setupExe, "", otherEnvironment, root_));
+  }
+  EXPECT_EQ(EndsAtOnce(later), 18);
+  EXPECT_EQ(Listing(otherTemp), std::set<std::string>{});
+
+  HWND window = WizardWindow();
+  ASSERT_NE(window, nullptr);
+  const auto unpacked = Snapshot(temp_);
+  ASSERT_EQ(unpacked.count("_install.exe"), 1u);
+
+  PutOwnWindowInFront();
+  ASSERT_TRUE(later.Start(setupExe, "", Environment(), root_));
+  EXPECT_EQ(EndsAtOnce(later), 18);
+  EXPECT_TRUE(WaitUntil([&] { return PumpedForeground() == window; }, 5000)) << "the wizard is not in front";
+  EXPECT_TRUE(Snapshot(temp_) == unpacked) << "setup.exe changed the files in TEMP";
+
+  // The wizard itself, started again from TEMP: its start-up would replace a
+  // "temp.dat" in the first search-path directory, and delete it.
+  const std::string otherSearchDir = root_ + "\\other path";
+  CreateDirectoryA(otherSearchDir.c_str(), nullptr);
+  ASSERT_TRUE(WriteFile(otherSearchDir + "\\temp.dat", "the user's"));
+  std::map<std::string, std::string> wizardEnvironment = Environment();
+  wizardEnvironment["PATH"] = otherSearchDir + ";C:\\windows\\system32;C:\\windows";
+  PutOwnWindowInFront();
+  ASSERT_TRUE(later.Start(temp_ + "\\_install.exe", "", wizardEnvironment, temp_));
+  EXPECT_EQ(EndsAtOnce(later), 0);
+  EXPECT_TRUE(WaitUntil([&] { return PumpedForeground() == window; }, 5000)) << "the wizard is not in front";
+  EXPECT_EQ(ReadFile(otherSearchDir + "\\temp.dat"), "the user's");
+  EXPECT_EQ(ShownWizards(), 1);
+  EXPECT_TRUE(Snapshot(temp_) == unpacked);
+  EXPECT_TRUE(Shown(FindByCaption(window, setupPath_ + "\\")));
+
+  // While the wizard asks whether to cancel, its question comes to the front.
+  Press(FindByCaption(window, "Cancel"));
+  DWORD wizardId = 0;
+  GetWindowThreadProcessId(window, &wizardId);
+  HWND question = uidriver::WaitForTopLevel({"#32770", "Quillon", wizardId, true}, 10000);
+  ASSERT_NE(question, nullptr);
+  PutOwnWindowInFront();
+  ASSERT_TRUE(later.Start(setupExe, "", Environment(), root_));
+  EXPECT_EQ(EndsAtOnce(later), 18);
+  EXPECT_TRUE(WaitUntil([&] { return PumpedForeground() == question; }, 5000)) << "the question is not in front";
 }
 
 TEST_F(PackageTest, PackageForAMissingFrameworkStartsItsInstaller) {

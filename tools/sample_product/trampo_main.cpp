@@ -3,6 +3,11 @@
 // same folder, with the framework argument the package was built with (none:
 // the framework counts as present). The launcher's path, which setup.exe
 // passes as the parameters, is not needed.
+//
+// setup.exe gives this process a handle of the package's mutex and ends; the
+// handle ends with this process. It therefore stays until the wizard shows
+// its window (the wizard has taken its own handle by then) or has ended, so
+// that a start of setup.exe in between still finds the package running.
 
 #include <windows.h>
 
@@ -13,6 +18,33 @@
 #ifndef QUILLON_FRAMEWORK_ARGUMENT
 #define QUILLON_FRAMEWORK_ARGUMENT ""
 #endif
+
+namespace {
+
+// Longer than any start of the wizard; a wizard that hangs before its window
+// shows does not keep this process forever.
+const DWORD kWizardShowsTimeout = 60000;
+
+struct WindowSearch {
+  DWORD process;
+  bool found;
+};
+
+BOOL CALLBACK FindShownWindow(HWND window, LPARAM parameter) {
+  WindowSearch* search = reinterpret_cast<WindowSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  search->found = owner == search->process && IsWindowVisible(window);
+  return search->found ? FALSE : TRUE;
+}
+
+bool ShowsAWindow(DWORD processId) {
+  WindowSearch search = {processId, false};
+  EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::RestrictDllSearch();
@@ -41,6 +73,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 1;
   }
   CloseHandle(process.hThread);
+  // WaitForInputIdle would say the same on Windows, but fails at once under Wine.
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < kWizardShowsTimeout && WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT &&
+         !ShowsAWindow(process.dwProcessId)) {
+  }
   CloseHandle(process.hProcess);
   return 0;
 }

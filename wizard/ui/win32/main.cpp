@@ -4,6 +4,7 @@
 #include "platform/win32/dll_hardening.h"
 #include "platform/win32/environment.h"
 #include "platform/win32/file_system.h"
+#include "platform/win32/package_instance.h"
 #include "platform/win32/processes.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"
@@ -12,6 +13,14 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   platform::win32::RestrictDllSearch();
+  // Before the start-up writes its test file. The handle stays open until the
+  // program ends: it is what keeps a later start out.
+  HANDLE package = nullptr;
+  const bool handedOver = platform::win32::TakeHandOverMark();
+  if (platform::win32::ClaimPackage(&package) == platform::win32::PackageClaim::kRunning && !handedOver) {
+    platform::win32::BringRunningPackageToFront();
+    return 0;
+  }
 
   platform::win32::Environment env;
   platform::win32::FileSystem files;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/package_instance.h"
 #include "wizard/ui/ui_host.h"
 #include "wizard/ui/win32/control_mirror.h"
 #include "wizard/ui/wizard.h"
@@ -17,7 +18,8 @@ namespace wizard::win32 {
 // the window are the mirror's.
 class WizardHost : public UiHost {
  public:
-  static constexpr const char* kWindowClass = "QuillonWizard";
+  // A later start of the package finds the running wizard by it.
+  static constexpr const char* kWindowClass = platform::win32::kWizardWindowClass;
 
   explicit WizardHost(HINSTANCE instance);
   ~WizardHost() override;
