@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "payload_archive.h"
+#include "tests/support/code_page_names.h"
 
 using namespace launcher;
 
@@ -26,6 +27,12 @@ void checkPlainName(const PayloadEntry& entry) {
   }
 }
 
+// A name that passes for every code page at once passes in each.
+void checkInEachCodePage(const PayloadEntry& entry) {
+  for (unsigned codePage : {1252u, 65001u, 932u, 936u})
+    FUZZ_CHECK(CheckEntryName(entry.name, quillon::testing::CodePageCharacters(codePage)) == NameCheck::Ok);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned char record[kEntrySize];
     EncodeEntry(entry, record);
     FUZZ_CHECK(std::memcmp(record, data + at, kEntrySize) == 0);
-    if (CheckEntryName(entry.name) == NameCheck::Ok) checkPlainName(entry);
+    if (CheckEntryName(entry.name, NameCharacters::AnyCodePage()) == NameCheck::Ok) {
+      checkPlainName(entry);
+      checkInEachCodePage(entry);
+    }
   }
 
   ArchiveListing listing;
@@ -55,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(listing.offsets[i] == offset);
     FUZZ_CHECK(e.sizeLow != 0 && e.sizeHigh == 0);
     FUZZ_CHECK(offset + e.sizeLow <= size);
-    FUZZ_CHECK(CheckEntryName(e.name) == NameCheck::Ok);
+    FUZZ_CHECK(CheckEntryName(e.name, NameCharacters::AnyCodePage()) == NameCheck::Ok);
     checkPlainName(e);
     offset += e.sizeLow;
   }

@@ -131,7 +131,7 @@ ExtractionWorker::ExtractionWorker(WorkerHost& host, std::string_view extractPat
     : host_(host),
       files_(host.files()),
       memory_(host.memory()),
-      lead_(host.AnsiLeadBytes()),
+      characters_(host.AnsiCharacters()),
       extractPath_(extractPath),
       archiveLimit_(archiveLimit),
       packedHold_(files_),
@@ -187,13 +187,13 @@ PayloadEntry ExtractionWorker::EntryAt(uint32_t index) const {
 }
 
 bool ExtractionWorker::Claim(const PathText& path, bool* known) {
-  if (!ComparablePath(path.view(), lead_, &comparable_)) return false;
+  if (!ComparablePath(path.view(), characters_.lead(), &comparable_)) return false;
   *known = created_.Contains(comparable_);
   return *known || created_.Insert(comparable_);
 }
 
 void ExtractionWorker::Unclaim(const PathText& path, bool known) {
-  if (!known && ComparablePath(path.view(), lead_, &comparable_)) created_.Erase(comparable_);
+  if (!known && ComparablePath(path.view(), characters_.lead(), &comparable_)) created_.Erase(comparable_);
 }
 
 bool ExtractionWorker::CreateOwn(const PathText& path, ScopedFile* file, bool held) {
@@ -207,13 +207,13 @@ bool ExtractionWorker::CreateOwn(const PathText& path, ScopedFile* file, bool he
 }
 
 void ExtractionWorker::RemoveOwn(const PathText& path) {
-  if (!ComparablePath(path.view(), lead_, &comparable_) || !created_.Contains(comparable_)) return;
+  if (!ComparablePath(path.view(), characters_.lead(), &comparable_) || !created_.Contains(comparable_)) return;
   // Once gone it is no longer ours: a later file of that name may not be.
   if (files_.Erase(path.c_str()) == FsResult::kOk) created_.Erase(comparable_);
 }
 
 bool ExtractionWorker::UnpackedPath(const PayloadEntry& entry, PathText* path) const {
-  if (CheckEntryName(entry.name) != NameCheck::Ok) return false;
+  if (CheckEntryName(entry.name, characters_) != NameCheck::Ok) return false;
   return JoinPath(path, tempDirectory_.view(), "", EntryNameView(entry));
 }
 
@@ -336,7 +336,7 @@ ExtractionWorker::Outcome ExtractionWorker::UnpackEntries() {
       files_.SetTimes(unpacked.get(), {entry.creationTime, entry.lastAccessTime, entry.lastWriteTime});
     }
     // A later entry of the same name replaces the earlier one on disk.
-    if (ComparablePath(EntryNameView(entry), lead_, &comparable_) && comparable_ == "TRAMPO.EXE") {
+    if (ComparablePath(EntryNameView(entry), characters_.lead(), &comparable_) && comparable_ == "TRAMPO.EXE") {
       hasTrampo_ = true;
       trampoOffset_ = dataOffset_;
       trampoSize_ = entry.sizeLow;
@@ -383,8 +383,8 @@ ExtractionWorker::Outcome ExtractionWorker::CopyEntries() {
     // When the temporary directory is ExtractPath there is nothing to copy.
     // Any other failure may leave someone else's file where ours should be.
     PathText source, target;
-    ComparablePath(sourcePath.view(), lead_, &source);
-    ComparablePath(targetPath.view(), lead_, &target);
+    ComparablePath(sourcePath.view(), characters_.lead(), &source);
+    ComparablePath(targetPath.view(), characters_.lead(), &target);
     if (!sameDirectory && source != target.view() &&
         files_.CopyOnto(sourcePath.c_str(), targetPath.c_str()) != FsResult::kOk) {
       return Outcome::kRollback;

@@ -147,7 +147,7 @@ class ExtractionWorker {
   WorkerHost& host_;
   platform::FileAccess& files_;
   Memory& memory_;
-  const platform::LeadBytes lead_;
+  const NameCharacters characters_;
   std::string_view extractPath_;
   uint64_t archiveLimit_;
   PathText tempDirectory_;

@@ -40,45 +40,55 @@ bool EntryTableFits(uint64_t length, uint32_t count) {
 
 namespace {
 
+bool SameLettersNoCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) return false;
+  }
+  return true;
+}
+
 // Windows takes these as devices in any directory: the part before the first
-// dot counts, trailing blanks dropped, case ignored. COM and LPT take a digit
-// or one of code page 1252's superscripts 1, 2 and 3.
-bool IsDeviceName(const unsigned char* name, size_t length) {
-  size_t end = 0;
-  while (end < length && name[end] != '.') ++end;
-  while (end > 0 && name[end - 1] == ' ') --end;
-  // No device name is longer than CONOUT$; the worker allocates nothing here.
-  char upper[7];
-  if (end > sizeof upper) return false;
-  for (size_t i = 0; i < end; ++i) {
-    const char c = static_cast<char>(name[i]);
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  const std::string_view base(upper, end);
+// dot counts, trailing blanks dropped, case ignored. COM and LPT take a digit,
+// or a superscript 1, 2 or 3 however the code page spells it. A device name is
+// all ASCII, so a base holding a lead byte (and with it a trail byte that
+// might fold like a letter) never matches; the dot and the blank are no
+// trail bytes (see below).
+bool IsDeviceName(std::string_view name, const NameCharacters& characters) {
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
-    if (base == device) return true;
+    if (SameLettersNoCase(base, device)) return true;
   }
-  if (base.size() != 4 || (base.substr(0, 3) != "COM" && base.substr(0, 3) != "LPT")) return false;
-  unsigned char last = static_cast<unsigned char>(base[3]);
-  return (last >= '0' && last <= '9') || last == 0xB9 || last == 0xB2 || last == 0xB3;
+  if (base.size() < 4 || !(SameLettersNoCase(base.substr(0, 3), "COM") || SameLettersNoCase(base.substr(0, 3), "LPT")))
+    return false;
+  const std::string_view digit = base.substr(3);
+  return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || characters.IsSuperscriptDigit(digit);
 }
 
 }  // namespace
 
-NameCheck CheckEntryName(const unsigned char name[kNameSize]) {
-  const void* nul = std::memchr(name, 0, kNameSize);
+NameCheck CheckEntryName(const unsigned char field[kNameSize], const NameCharacters& characters) {
+  const void* nul = std::memchr(field, 0, kNameSize);
   if (nul == nullptr) return NameCheck::NoTerminator;
-  size_t length = static_cast<size_t>(static_cast<const unsigned char*>(nul) - name);
-  if (length == 0) return NameCheck::Empty;
-  for (size_t i = 0; i < length; ++i) {
-    if (name[i] == '\\' || name[i] == '/') return NameCheck::DirectoryPart;
+  const std::string_view name(reinterpret_cast<const char*>(field),
+                              static_cast<size_t>(static_cast<const unsigned char*>(nul) - field));
+  if (name.empty()) return NameCheck::Empty;
+  // No double-byte code page has a second byte below 0x40, so "/", ":", the
+  // dot and the blank are what they are wherever they stand, even after a
+  // lead byte that they cannot complete. "\\" (0x5C) can be a second byte
+  // ("ソ" is 0x83 0x5C in 932): it separates only where a character starts.
+  size_t character = 0;  // where the next character starts
+  for (size_t i = 0; i < name.size(); ++i) {
+    const bool starts = i == character;
+    if (starts) character = platform::NextCharacter(name, i, characters.lead());
+    if (name[i] == '/' || (starts && name[i] == '\\')) return NameCheck::DirectoryPart;
     if (name[i] == ':') return NameCheck::Colon;
   }
-  if ((length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.')) {
-    return NameCheck::DotName;
-  }
-  if (IsDeviceName(name, length)) return NameCheck::DeviceName;
-  if (name[length - 1] == '.' || name[length - 1] == ' ') return NameCheck::TrailingDotOrBlank;
+  if (name == "." || name == "..") return NameCheck::DotName;
+  if (IsDeviceName(name, characters)) return NameCheck::DeviceName;
+  if (name.back() == '.' || name.back() == ' ') return NameCheck::TrailingDotOrBlank;
   return NameCheck::Ok;
 }
 
@@ -187,11 +197,12 @@ bool ReadArchive(const unsigned char* data, size_t length, ArchiveListing* listi
   }
   uint64_t offset = DataStart(count);
   std::set<std::string> seen;
+  const NameCharacters anyCodePage = NameCharacters::AnyCodePage();
   for (uint32_t i = 0; i < count; ++i) {
     PayloadEntry e;
     DecodeEntry(data + kCountSize + static_cast<size_t>(i) * kEntrySize, &e);
     std::string where = "entry " + std::to_string(i);
-    NameCheck check = CheckEntryName(e.name);
+    NameCheck check = CheckEntryName(e.name, anyCodePage);
     if (check != NameCheck::Ok) {
       *error = where + ": " + DescribeNameCheck(check);
       return false;

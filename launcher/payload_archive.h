@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "name_characters.h"
 #include "path_text.h"
 #include "platform/little_endian.h"
 #include "platform/text.h"
@@ -57,7 +58,8 @@ enum class NameCheck {
 // A name is safe when it is a plain file name: it can then only ever name a
 // file directly inside the directory it is joined to, and that very file (not
 // a device, not another name that Windows makes of a trailing dot or blank).
-NameCheck CheckEntryName(const unsigned char name[kNameSize]);
+// It is read by the characters of the code page it will be opened in.
+NameCheck CheckEntryName(const unsigned char name[kNameSize], const NameCharacters& characters);
 const char* DescribeNameCheck(NameCheck check);
 
 // dir + separator + name into `out`; false when the result would not fit in
@@ -101,7 +103,7 @@ struct ArchiveListing {
 
 // Checks everything the launcher's worker relies on: the table fits, every
 // entry has data inside the archive, sizeLow is not 0, sizeHigh is 0 and every
-// name is safe.
+// name is safe in any code page.
 // Trailing bytes and repeated names are reported in the listing, not refused.
 bool ReadArchive(const unsigned char* data, size_t length, ArchiveListing* listing, std::string* error);
 

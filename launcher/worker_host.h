@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "name_characters.h"
 #include "path_text.h"
 #include "platform/file_system.h"
 #include "zeroed_block.h"
@@ -43,8 +44,9 @@ class WorkerHost {
   virtual bool LoadPayload(const unsigned char** data, uint32_t* size) = 0;
   // The running program's full path.
   virtual bool OwnPath(PathText* path) = 0;
-  // The lead bytes of the ANSI code page, by whose characters paths are compared.
-  virtual platform::LeadBytes AnsiLeadBytes() = 0;
+  // The characters of the ANSI code page, by which paths are compared and
+  // entry names checked.
+  virtual NameCharacters AnsiCharacters() = 0;
   // The shell's "open" verb, normal window, no working directory, no wait.
   virtual void ShellOpen(const char* file, const char* parameters) = 0;
   // One line on standard output (no line end in `line`).

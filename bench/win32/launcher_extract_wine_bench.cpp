@@ -7,7 +7,12 @@
 //              the main thread as setup's dialog does; only the 100 ms
 //              checkpoint wait is 0 (a setting of this program's host);
 //   reference  zlib inflating the same stream straight into the files, each
-//              written once with its times, then copied as the worker does.
+//              written once with its times, then copied as the worker does;
+//   described  the file work setup is described to do, with plain calls:
+//              the stream written to a packed file, that file read and
+//              inflated into an archive file, the archive read back whole,
+//              then each entry written with its times and copied. Beside
+//              it the worker's ratio is its own overhead.
 // Each run is a process of its own (this program again, with --run), so that
 // its peak memory is its own: the growth of the peak working set and of the
 // peak committed memory over what the process held before the run, the
@@ -29,11 +34,14 @@
 #include "launcher/win32/worker_host.h"
 #include "payload_archive.h"
 #include "payload_codec.h"
+#include "ratio_spread.h"
 #include "resource_ids.h"
 #include "system_libraries.h"
 
 namespace {
 
+using bench::Median;
+using bench::Spread;
 using Bytes = std::vector<unsigned char>;
 
 const int kSmallFiles = 2000;
@@ -354,6 +362,77 @@ class StreamingUnpacker {
   std::vector<std::string> names_;
 };
 
+bool WriteEntry(const std::string& path, const unsigned char* data, const launcher::PayloadEntry& e) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD done = 0;
+  bool ok = WriteFile(file, data, e.sizeLow, &done, nullptr) && done == e.sizeLow;
+  FILETIME c = {static_cast<DWORD>(e.creationTime), static_cast<DWORD>(e.creationTime >> 32)};
+  FILETIME a = {static_cast<DWORD>(e.lastAccessTime), static_cast<DWORD>(e.lastAccessTime >> 32)};
+  FILETIME w = {static_cast<DWORD>(e.lastWriteTime), static_cast<DWORD>(e.lastWriteTime >> 32)};
+  ok = SetFileTime(file, &c, &a, &w) && ok;
+  CloseHandle(file);
+  return ok;
+}
+
+// The packed file read in the inflater's 4 KiB reads, inflated into the
+// archive file in 64 KiB writes.
+bool InflateFile(const std::string& packed, const std::string& archive) {
+  HANDLE in = CreateFileA(packed.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return false;
+  HANDLE out = CreateFileA(archive.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    CloseHandle(in);
+    return false;
+  }
+  z_stream z = {};
+  bool ok = inflateInit(&z) == Z_OK;
+  Bytes input(4096), output(64 * 1024);
+  int result = Z_OK;
+  while (ok && result != Z_STREAM_END) {
+    DWORD got = 0;
+    ok = ReadFile(in, input.data(), static_cast<DWORD>(input.size()), &got, nullptr) && got > 0;
+    z.next_in = input.data();
+    z.avail_in = got;
+    // Until this read is used up and nothing waits inside zlib for room.
+    do {
+      z.next_out = output.data();
+      z.avail_out = static_cast<uInt>(output.size());
+      result = inflate(&z, Z_NO_FLUSH);
+      if (result == Z_BUF_ERROR) result = Z_OK;  // no progress: it wants input
+      const DWORD size = static_cast<DWORD>(output.size() - z.avail_out);
+      DWORD done = 0;
+      ok = (result == Z_OK || result == Z_STREAM_END) && WriteFile(out, output.data(), size, &done, nullptr) && done == size;
+    } while (ok && result != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
+  }
+  inflateEnd(&z);
+  CloseHandle(out);
+  CloseHandle(in);
+  return ok;
+}
+
+bool RunDescribed(const Bytes& stream, const std::string& folder) {
+  const std::string unpack = folder + "\\unpack\\", extract = folder + "\\extract\\";
+  const std::string packed = unpack + "00012345", archivePath = unpack + "00019C1F";
+  Bytes archive;
+  if (!WriteWhole(packed, stream) || !InflateFile(packed, archivePath) || !ReadWhole(archivePath, &archive)) return false;
+  const uint32_t count = launcher::ReadU32(archive.data());
+  uint64_t offset = launcher::DataStart(count);
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < count; ++i) {
+    launcher::PayloadEntry e;
+    launcher::DecodeEntry(archive.data() + launcher::kCountSize + static_cast<size_t>(i) * launcher::kEntrySize, &e);
+    names.push_back(launcher::EntryName(e));
+    if (!WriteEntry(unpack + names.back(), archive.data() + offset, e)) return false;
+    offset += e.sizeLow;
+  }
+  for (const std::string& name : names) {
+    if (!CopyFileA((unpack + name).c_str(), (extract + name).c_str(), FALSE)) return false;
+  }
+  return true;
+}
+
 bool RunReference(const Bytes& stream, const std::string& folder) {
   const std::string unpack = folder + "\\unpack\\", extract = folder + "\\extract\\";
   StreamingUnpacker unpacker(unpack);
@@ -389,7 +468,9 @@ int RunOne(const std::string& mode, const std::string& streamPath, const std::st
   CreateDirectoryA((folder + "\\extract").c_str(), nullptr);
   const Memory before = ProcessMemory();
   const double start = Seconds();
-  bool ok = mode == "worker" ? RunWorker(stream, folder) : RunReference(stream, folder);
+  bool ok = mode == "worker"      ? RunWorker(stream, folder)
+            : mode == "described" ? RunDescribed(stream, folder)
+                                  : RunReference(stream, folder);
   const double elapsed = Seconds() - start;
   const Memory after = ProcessMemory();
   if (!ok) return 1;
@@ -434,11 +515,6 @@ bool Spawn(const std::string& self, const std::string& mode, const std::string& 
   return ok;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -475,18 +551,23 @@ int main(int argc, char** argv) {
                 static_cast<double>(stream.size()) / 1e6);
   }
 
-  std::vector<double> worker, reference, workerSet, workerCommit, referenceSet;
+  std::vector<double> worker, reference, described, workerSet, workerCommit, referenceSet, ratios, describedRatios;
   std::string stages;
   for (int r = 0; r < rounds; ++r) {
-    Result ref, run;
+    Result ref, floor, run;
     if (!Spawn(self, "reference", streamPath, work + "\\reference" + std::to_string(r), &ref) ||
+        !Spawn(self, "described", streamPath, work + "\\described" + std::to_string(r), &floor) ||
         !Spawn(self, "worker", streamPath, work + "\\worker" + std::to_string(r), &run)) {
       std::fprintf(stderr, "a run failed\n");
       return 1;
     }
-    std::printf("round %d          worker %.3f s, reference %.3f s\n", r + 1, run.seconds, ref.seconds);
+    std::printf("round %d          worker %.3f s, reference %.3f s, described %.3f s\n", r + 1, run.seconds,
+                ref.seconds, floor.seconds);
     worker.push_back(run.seconds);
     reference.push_back(ref.seconds);
+    described.push_back(floor.seconds);
+    ratios.push_back(run.seconds / ref.seconds);
+    describedRatios.push_back(run.seconds / floor.seconds);
     workerSet.push_back(run.workingSet);
     workerCommit.push_back(run.committed);
     referenceSet.push_back(ref.workingSet);
@@ -497,24 +578,33 @@ int main(int argc, char** argv) {
 
   // The figure is the round with the median ratio: each round's two runs
   // met the same load on the machine, rounds apart may not.
-  std::vector<size_t> order(worker.size());
-  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::sort(order.begin(), order.end(),
-            [&](size_t a, size_t b) { return worker[a] / reference[a] < worker[b] / reference[b]; });
-  const size_t middle = order[order.size() / 2];
+  const auto medianRound = [](const std::vector<double>& perRound) {
+    std::vector<size_t> order(perRound.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return perRound[a] < perRound[b]; });
+    return order[order.size() / 2];
+  };
+  const size_t middle = medianRound(ratios), describedMiddle = medianRound(describedRatios);
   const double w = worker[middle], ref = reference[middle];
   const double mib = 1024.0 * 1024.0;
   const double limit = archiveBytes / mib + 16;
   std::printf("worker           %.3f s (the round of the median ratio, of %d)\n", w, rounds);
   std::printf("worker stages (last round), from each status text to the next:\n%s", stages.c_str());
-  std::printf("worker medians   %.3f s, reference %.3f s\n", Median(worker), Median(reference));
+  std::printf("worker medians   %.3f s, reference %.3f s, described %.3f s\n", Median(worker), Median(reference),
+              Median(described));
   std::printf("reference        %.3f s\n", ref);
-  std::printf("ratio            %.2f (target 1.3)\n", w / ref);
+  std::printf("ratio            %.2f (target 1.3), per round %s\n", w / ref, Spread(ratios).c_str());
+  std::printf("described        %.3f s, worker %.3f s (the round of the median ratio to it)\n",
+              described[describedMiddle], worker[describedMiddle]);
+  std::printf("ratio described  %.2f, per round %s\n", describedRatios[describedMiddle], Spread(describedRatios).c_str());
   std::printf("worker memory    peak working set +%.1f MiB, peak committed +%.1f MiB (limit %.1f MiB)\n",
               Median(workerSet) / mib, Median(workerCommit) / mib, limit);
   std::printf("reference memory peak working set +%.1f MiB\n", Median(referenceSet) / mib);
-  std::printf("FIGURE|launcher extraction %llu MB|%.3f|s|zlib inflate+write+copy|%.3f|1.3\n",
-              static_cast<unsigned long long>(megabytes), w, ref);
+  std::printf("FIGURE|launcher extraction %llu MB|%.3f|s|zlib inflate+write+copy|%.3f|1.3|%s\n",
+              static_cast<unsigned long long>(megabytes), w, ref, Spread(ratios).c_str());
+  std::printf("FIGURE|launcher extraction %llu MB, described work|%.3f|s|packed, archive, entries, copies|%.3f||%s\n",
+              static_cast<unsigned long long>(megabytes), worker[describedMiddle], described[describedMiddle],
+              Spread(describedRatios).c_str());
   std::printf("FIGURE|launcher extraction peak memory|%.1f|MiB|inflated archive + 16 MiB|%.1f|<=\n",
               Median(workerSet) / mib, limit);
   return 0;

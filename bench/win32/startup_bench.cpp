@@ -1,8 +1,10 @@
 // startup_bench [--runs N] [--target RATIO] <program> [arguments...]
 // Time from CreateProcess to the first visible top-level window of the started
 // process, for <program> and, in the same run and alternating with it, for
-// startup_minimal.exe beside this program. Each started process is ended as
-// soon as its window shows. Prints the medians and one FIGURE line; asserts
+// startup_minimal.exe beside this program, twice: bare, and with as many child
+// windows (as many of them visible) as <program>'s window has once shown.
+// Each started process is ended as soon as its window shows. Prints the
+// medians, the spread of the per-run ratios and two FIGURE lines; asserts
 // nothing.
 #include <windows.h>
 
@@ -13,21 +15,37 @@
 #include <string>
 #include <vector>
 
+#include "ratio_spread.h"
+
 namespace {
+
+using bench::Median;
+using bench::Spread;
 
 const DWORD kGiveUpMilliseconds = 30000;
 
 struct WindowSearch {
   DWORD processId;
-  bool found;
+  HWND found;
 };
+
+struct ChildCount {
+  int all = 0, visible = 0;
+};
+
+BOOL CALLBACK CountChild(HWND child, LPARAM parameter) {
+  auto* count = reinterpret_cast<ChildCount*>(parameter);
+  ++count->all;
+  if (IsWindowVisible(child)) ++count->visible;
+  return TRUE;
+}
 
 BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM parameter) {
   auto* search = reinterpret_cast<WindowSearch*>(parameter);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
   if (owner == search->processId && IsWindowVisible(window)) {
-    search->found = true;
+    search->found = window;
     return FALSE;
   }
   return TRUE;
@@ -58,8 +76,9 @@ std::string Quoted(const std::string& argument) {
 }
 
 // Milliseconds to the first visible window, or a negative value when the
-// program could not be started, ended first or showed nothing in time.
-double TimeToWindow(const std::string& commandLine, const LARGE_INTEGER& frequency) {
+// program could not be started, ended first or showed nothing in time. With
+// `children`, the window's child windows are counted once it has settled.
+double TimeToWindow(const std::string& commandLine, const LARGE_INTEGER& frequency, ChildCount* children = nullptr) {
   std::vector<char> line(commandLine.begin(), commandLine.end());
   line.push_back('\0');
   // The program's own output (setup's diagnostic line) goes nowhere.
@@ -81,12 +100,16 @@ double TimeToWindow(const std::string& commandLine, const LARGE_INTEGER& frequen
     return -1;
   }
   double elapsed = -1;
-  WindowSearch search = {process.dwProcessId, false};
+  WindowSearch search = {process.dwProcessId, nullptr};
   for (;;) {
     EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
     const double now = Now(frequency);
-    if (search.found) {
+    if (search.found != nullptr) {
       elapsed = now - start;
+      if (children != nullptr) {
+        Sleep(1000);
+        EnumChildWindows(search.found, CountChild, reinterpret_cast<LPARAM>(children));
+      }
       break;
     }
     if (now - start > kGiveUpMilliseconds || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
@@ -98,12 +121,6 @@ double TimeToWindow(const std::string& commandLine, const LARGE_INTEGER& frequen
   CloseHandle(process.hProcess);
   if (elapsed < 0) std::fprintf(stderr, "no visible window from %s\n", commandLine.c_str());
   return elapsed;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::string BaseName(const std::string& path) {
@@ -142,21 +159,37 @@ int main(int argc, char** argv) {
 
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
-  // One start of each first, so that neither pays alone for the cold cache.
-  if (TimeToWindow(minimal, frequency) < 0 || TimeToWindow(commandLine, frequency) < 0) return 1;
-  std::vector<double> measured, reference;
+  // One start of each first, so that neither pays alone for the cold cache;
+  // the program's first start tells how many child windows it makes.
+  ChildCount children;
+  if (TimeToWindow(minimal, frequency) < 0 || TimeToWindow(commandLine, frequency, &children) < 0) return 1;
+  const std::string withChildren =
+      minimal + " --children " + std::to_string(children.all) + " " + std::to_string(children.visible);
+  if (TimeToWindow(withChildren, frequency) < 0) return 1;
+  std::vector<double> measured, reference, childReference, ratios, childRatios;
   for (int i = 0; i < runs; ++i) {
     const double r = TimeToWindow(minimal, frequency);
+    const double c = TimeToWindow(withChildren, frequency);
     const double m = TimeToWindow(commandLine, frequency);
-    if (r < 0 || m < 0) return 1;
+    if (r < 0 || c < 0 || m < 0) return 1;
     reference.push_back(r);
+    childReference.push_back(c);
     measured.push_back(m);
+    ratios.push_back(m / r);
+    childRatios.push_back(m / c);
   }
-  const double m = Median(measured), r = Median(reference);
+  const double m = Median(measured), r = Median(reference), c = Median(childReference);
   const std::string name = BaseName(program);
-  std::printf("%-22s median %.1f ms to its first visible window (%d runs)\n", name.c_str(), m, runs);
+  const std::string floor = "window, " + std::to_string(children.all) + " children";
+  std::printf("%-22s median %.1f ms to its first visible window (%d runs), %d child windows (%d visible)\n",
+              name.c_str(), m, runs, children.all, children.visible);
   std::printf("%-22s median %.1f ms\n", "minimal window", r);
-  std::printf("ratio                  %.2f (target %s)\n", m / r, target);
-  std::printf("FIGURE|start-up of %s to its window|%.1f|ms|minimal Win32 window|%.1f|%s\n", name.c_str(), m, r, target);
+  std::printf("%-22s median %.1f ms\n", floor.c_str(), c);
+  std::printf("ratio                  %.2f (target %s), per run %s\n", m / r, target, Spread(ratios).c_str());
+  std::printf("ratio to the children  %.2f, per run %s\n", m / c, Spread(childRatios).c_str());
+  std::printf("FIGURE|start-up of %s to its window|%.1f|ms|minimal Win32 window|%.1f|%s|%s\n", name.c_str(), m, r, target,
+              Spread(ratios).c_str());
+  std::printf("FIGURE|start-up of %s, same child windows|%.1f|ms|minimal %s|%.1f||%s\n", name.c_str(), m,
+              floor.c_str(), c, Spread(childRatios).c_str());
   return 0;
 }

@@ -41,6 +41,12 @@ void CountingMemory::Free(void* block) {
   std::free(block);
 }
 
+NameCharacters WorkerHost::AnsiCharacters() {
+  NameCharacters characters(fakeFiles.leadBytes());
+  for (const std::string& spelling : superscriptDigits) characters.AddSuperscriptDigit(spelling);
+  return characters;
+}
+
 void WorkerHost::SetProgressRange(int minimum, int maximum) {
   rangeMin = minimum;
   rangeMax = maximum;

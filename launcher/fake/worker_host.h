@@ -74,9 +74,11 @@ class WorkerHost : public launcher::WorkerHost {
   uint32_t TickCount() override { return ticks[tickReads++ % ticks.size()]; }
   bool LoadPayload(const unsigned char** data, uint32_t* size) override;
   bool OwnPath(PathText* path) override;
-  // One code page for the host and its files: 1252 unless the test says otherwise.
+  // One code page for the host and its files: 1252 unless the test says
+  // otherwise, and then the test says how it spells the superscripts too.
   void SetCodePage(unsigned codePage) { fakeFiles.SetCodePage(codePage); }
-  platform::LeadBytes AnsiLeadBytes() override { return fakeFiles.leadBytes(); }
+  std::vector<std::string> superscriptDigits = {"\xB9", "\xB2", "\xB3"};
+  NameCharacters AnsiCharacters() override;
   void ShellOpen(const char* file, const char* parameters) override;
   void Diagnostic(const char* line) override { diagnostics.push_back(line); }
   platform::FileAccess& files() override { return fakeFiles; }

@@ -101,7 +101,16 @@ bool WorkerHost::OwnPath(PathText* path) {
   return path->Assign(std::string_view(buffer, length));
 }
 
-platform::LeadBytes WorkerHost::AnsiLeadBytes() { return platform::win32::AnsiCodePageLeadBytes(); }
+NameCharacters WorkerHost::AnsiCharacters() {
+  NameCharacters characters(platform::win32::AnsiCodePageLeadBytes());
+  // Superscript one, two and three, which Windows reads as COM and LPT digits.
+  for (const wchar_t digit : {L'\u00B9', L'\u00B2', L'\u00B3'}) {
+    char spelling[NameCharacters::kLongestCharacter];
+    const int size = platform::win32::AnsiSpelling(digit, spelling, sizeof spelling);
+    if (size > 0) characters.AddSuperscriptDigit(std::string_view(spelling, static_cast<size_t>(size)));
+  }
+  return characters;
+}
 
 void WorkerHost::ShellOpen(const char* file, const char* parameters) {
   win32::HandOver(file, parameters, package_);

@@ -32,7 +32,7 @@ class WorkerHost : public launcher::WorkerHost {
   uint32_t TickCount() override;
   bool LoadPayload(const unsigned char** data, uint32_t* size) override;
   bool OwnPath(PathText* path) override;
-  platform::LeadBytes AnsiLeadBytes() override;
+  NameCharacters AnsiCharacters() override;
   void ShellOpen(const char* file, const char* parameters) override;
   void Diagnostic(const char* line) override;
   platform::FileAccess& files() override;

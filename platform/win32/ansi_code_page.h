@@ -23,6 +23,18 @@ inline LeadBytes AnsiCodePageLeadBytes() {
   return lead;
 }
 
+// How the ANSI code page spells the one character `wide`, into `out` (room
+// for `capacity` bytes); 0 when it has no such character. What it gives for a
+// character it lacks (a best fit, the default character) does not read back
+// as `wide`, so reading back tells. No flags, as below; no allocation, for setup.
+inline int AnsiSpelling(wchar_t wide, char* out, int capacity) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, &wide, 1, out, capacity, nullptr, nullptr);
+  if (size <= 0) return 0;
+  wchar_t back[2] = {};
+  if (MultiByteToWideChar(CP_ACP, 0, out, size, back, 2) != 1 || back[0] != wide) return 0;
+  return size;
+}
+
 // `length` UTF-16 units of `wide` in code page `codePage`, empty when the
 // conversion fails. No flags and no default-character pointer: what every
 // code page accepts (UTF-8 and the other multi-byte or stateful ones refuse

@@ -2,6 +2,7 @@
 
 #include "launcher_test_payloads.h"
 #include "payload_archive.h"
+#include "tests/support/code_page_names.h"
 
 namespace launcher {
 namespace {
@@ -139,13 +140,54 @@ TEST(PayloadArchive, DeviceNamesAndTrailingDotsOrBlanksAreRefused) {
   for (const char* name : devices) {
     unsigned char field[kNameSize] = {};
     std::memcpy(field, name, std::strlen(name));
-    EXPECT_EQ(NameCheck::DeviceName, CheckEntryName(field)) << name;
+    EXPECT_EQ(NameCheck::DeviceName, CheckEntryName(field, NameCharacters::AnyCodePage())) << name;
   }
   const char* trailing[] = {"trampo.exe.", "trampo.exe ", "a.", "...", "x..", "name. ", "readme. ."};
   for (const char* name : trailing) {
     unsigned char field[kNameSize] = {};
     std::memcpy(field, name, std::strlen(name));
-    EXPECT_EQ(NameCheck::TrailingDotOrBlank, CheckEntryName(field)) << name;
+    EXPECT_EQ(NameCheck::TrailingDotOrBlank, CheckEntryName(field, NameCharacters::AnyCodePage())) << name;
+  }
+}
+
+// Windows reads a name in the ANSI code page in force before it looks for a
+// device or a folder part: "COM¹" is a device however the code page spells
+// "¹", and in 932 "ソ" (0x83 0x5C) is one character, no "\".
+TEST(PayloadArchive, NamesAreCheckedByTheCharactersOfTheCodePage) {
+  struct Case {
+    const char* name;
+    NameCheck cp1252, utf8, cp932;
+  };
+  const NameCheck ok = NameCheck::Ok, device = NameCheck::DeviceName, folder = NameCheck::DirectoryPart;
+  const Case cases[] = {
+      {"COM\xB9.txt", device, ok, ok},  // in 932 0xB9 is a half-width katakana
+      {"lpt\xB2", device, ok, ok},
+      {"COM\xC2\xB9.txt", ok, device, ok},
+      {"LPT\xC2\xB3 .x", ok, device, ok},
+      {"com\xC2\xB2", ok, device, ok},
+      {"COM\xC2\xB4", ok, ok, ok},  // an acute accent, no digit
+      {"COM1.txt", device, device, device},
+      {"\x83\x5C.txt", folder, folder, ok},
+      {"a\x83\x5C", folder, folder, ok},
+      {"\x83\x5C\\b", folder, folder, folder},
+      {"\x83/", folder, folder, folder},  // "/", ":", "." and " " are never second bytes
+      {"\x83:x", NameCheck::Colon, NameCheck::Colon, NameCheck::Colon},
+      {"x\x83.", NameCheck::TrailingDotOrBlank, NameCheck::TrailingDotOrBlank, NameCheck::TrailingDotOrBlank},
+      {"\x83\x5C.", folder, folder, NameCheck::TrailingDotOrBlank},
+      {"con\x83\x5C", folder, folder, ok},
+  };
+  for (const Case& c : cases) {
+    unsigned char field[kNameSize] = {};
+    std::memcpy(field, c.name, std::strlen(c.name));
+    const std::pair<unsigned, NameCheck> columns[] = {{1252, c.cp1252}, {65001, c.utf8}, {932, c.cp932}};
+    for (const auto& [codePage, expected] : columns) {
+      EXPECT_EQ(expected, CheckEntryName(field, quillon::testing::CodePageCharacters(codePage)))
+          << codePage << " " << c.name;
+    }
+    // What any of them refuses, the packer's check refuses.
+    if (c.cp1252 != ok || c.utf8 != ok || c.cp932 != ok) {
+      EXPECT_NE(ok, CheckEntryName(field, NameCharacters::AnyCodePage())) << c.name;
+    }
   }
 }
 
@@ -155,12 +197,12 @@ TEST(PayloadArchive, PlainNamesPassTheNameCheck) {
                            ".profile"}) {
     unsigned char field[kNameSize] = {};
     std::memcpy(field, name, std::strlen(name));
-    EXPECT_EQ(NameCheck::Ok, CheckEntryName(field)) << name;
+    EXPECT_EQ(NameCheck::Ok, CheckEntryName(field, NameCharacters::AnyCodePage())) << name;
   }
   unsigned char full[kNameSize];
   std::memset(full, 'a', sizeof full);
   full[259] = 0;
-  EXPECT_EQ(NameCheck::Ok, CheckEntryName(full)) << "259 characters and the NUL fill the field";
+  EXPECT_EQ(NameCheck::Ok, CheckEntryName(full, NameCharacters::AnyCodePage())) << "259 characters and the NUL fill the field";
 }
 
 // Paths compare as Windows reads them in the ANSI code page: in 932 "ヂ" is

@@ -639,7 +639,11 @@ TEST_F(PackageInputs, RefusesWhatTheLauncherWouldRefuse) {
     EXPECT_NE(std::string::npos, error.find(c.inputs.back().substr(dir.size()))) << "names the file: " << error;
   }
   std::string reason;
-  for (const char* bad : {"a:b", "..", ".", "", "a\\b"}) EXPECT_FALSE(CheckInputName(bad, &reason)) << bad;
+  // A device or a folder part in any code page setup may run in: "COM¹" as
+  // 1252 and as UTF-8 spell it, and "ソ" of 932, whose trail byte is a "\" in 1252.
+  for (const char* bad : {"a:b", "..", ".", "", "a\\b", "COM\xB9", "lpt\xB3.txt", "COM\xC2\xB9.txt", "LPT\xC2\xB2",
+                          "\x83\x5C.txt"})
+    EXPECT_FALSE(CheckInputName(bad, &reason)) << bad;
   EXPECT_FALSE(CheckInputName(std::string(260, 'n'), &reason));
   EXPECT_TRUE(CheckInputName(std::string(259, 'n'), &reason));
 }

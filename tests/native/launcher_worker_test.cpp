@@ -13,6 +13,7 @@
 #include "extraction_worker.h"
 #include "launcher/fake/worker_host.h"
 #include "launcher_test_payloads.h"
+#include "tests/support/code_page_names.h"
 
 namespace launcher {
 namespace {
@@ -904,6 +905,44 @@ TEST_F(WorkerTest, TemporaryAndExtractDirectoriesCompareByCharacters) {
     EXPECT_EQ(expected, sorted(fake::NamesUnder(h.fakeFiles, std::string(c.extract) + "\\")));
     for (const ArchiveFile& f : files)
       EXPECT_EQ(f.data, fake::ContentOf(h.fakeFiles, std::string(c.extract) + "\\" + f.name)) << f.name;
+  }
+}
+
+// Entry names are read as Windows reads them in the code page in force:
+// "COM¹" opens a device however that code page spells "¹" (nothing is
+// unpacked or started), and in 932 "ソ.txt" (0x83 0x5C) and "COMｹ.txt"
+// (0xB9) are files like any other.
+TEST_F(WorkerTest, EntryNamesAreCheckedByTheCodePageInForce) {
+  struct Case {
+    unsigned codePage;
+    const char* name;
+    bool refused;
+  };
+  const Case cases[] = {
+      {1252, "COM\xB9.txt", true},      {65001, "COM\xC2\xB9.txt", true}, {65001, "lpt\xC2\xB3", true},
+      {1252, "COM\xC2\xB9.txt", false}, {65001, "COM\xB9.txt", false},    {932, "COM\xB9.txt", false},
+      {932, "\x83\x5C.txt", false},     {1252, "\x83\x5C.txt", true},     {932, "\x83\x5C\\x.txt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.codePage) + " " + c.name);
+    FakeHost h;
+    h.SetCodePage(c.codePage);
+    h.superscriptDigits = quillon::testing::SuperscriptSpellings(c.codePage);
+    std::vector<ArchiveFile> five = sampleFiles(5);
+    five[3].name = c.name;
+    h.payload = deflateBytes(BuildArchive(five));
+    h.fakeFiles.MakeDirectories(kExtract);
+    ExtractionWorker worker(h, kExtract);
+    worker.Run();
+    const std::string extracted = std::string(kExtract) + "\\" + c.name;
+    if (c.refused) {
+      EXPECT_TRUE(h.starts.empty());
+      EXPECT_TRUE(fake::NamesUnder(h.fakeFiles, std::string(kExtract) + "\\").empty());
+      EXPECT_EQ(names({}, {kPacked, kArchive}), sorted(fake::NamesUnder(h.fakeFiles, kTemp)));
+    } else {
+      EXPECT_EQ(1u, h.starts.size());
+      EXPECT_EQ(five[3].data, fake::ContentOf(h.fakeFiles, extracted));
+    }
   }
 }
 

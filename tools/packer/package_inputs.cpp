@@ -25,7 +25,8 @@ bool CheckInputName(const std::string& name, std::string* reason) {
     return false;
   }
   std::memcpy(field, name.data(), name.size());
-  launcher::NameCheck check = launcher::CheckEntryName(field);
+  // The package may meet any code page: what passes here passes in each.
+  launcher::NameCheck check = launcher::CheckEntryName(field, launcher::NameCharacters::AnyCodePage());
   if (check != launcher::NameCheck::Ok) {
     *reason = launcher::DescribeNameCheck(check);
     return false;
