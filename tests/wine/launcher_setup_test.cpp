@@ -416,7 +416,11 @@ TEST_F(SetupUnderWine, HiddenFileUnderAnEntrysNameIsKept) {
 }
 
 TEST_F(SetupUnderWine, DeviceAndTrailingDotNamesInThePayloadStartNothing) {
-  for (const char* name : {"nul.txt", "trampo.exe."}) {
+  std::vector<std::string> names = {"nul.txt", "trampo.exe."};
+  // A device by its superscript digit, as the system's own code page spells
+  // it: what the host reports of the code page is what Windows reads.
+  if (GetACP() == 1252) names.push_back("COM\xB9.txt");
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::vector<ArchiveFile> files = fiveFiles();
     files[2].name = name;
