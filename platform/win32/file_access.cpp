@@ -81,11 +81,9 @@ FsResult FileAccess::CreateHeld(const char* path, FileHandle* file) {
   return CreateAnew(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, file);
 }
 
-// SetFilePointer rather than ...Ex: Windows 2000 has it. Offset 0 cannot be
-// mistaken for the failure value.
 FsResult FileAccess::Rewind(FileHandle file) {
-  return SetFilePointer(ToHandle(file), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ? LastFsResult()
-                                                                                               : FsResult::kOk;
+  LARGE_INTEGER start = {};
+  return SetFilePointerEx(ToHandle(file), start, nullptr, FILE_BEGIN) ? FsResult::kOk : LastFsResult();
 }
 
 FsResult FileAccess::OpenSharingReads(const char* path, FileHandle* file) {
