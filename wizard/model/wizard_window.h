@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ class WizardWindow {
   std::vector<Control*> keyboard_;
   std::vector<Timer*> timers_;
 };
+
+// PageCounter as a number: Next presses minus Back presses, 2 from "Install
+// Now" on.
+inline int PagesPassed(const WizardWindow& w) { return std::atoi(w.PageCounter.text().c_str()); }
 
 // The initial text of the removal script's text box: 36 lines "cd..".
 std::string InitialRemovalScriptText();

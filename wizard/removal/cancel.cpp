@@ -1,6 +1,5 @@
 #include "wizard/removal/cancel.h"
 
-#include <cstdlib>
 
 #include "platform/environment.h"
 #include "platform/processes.h"
@@ -30,8 +29,8 @@ void CancelAndExit::OnCancelButton() {
   CancelConfirmed();
 }
 
-// PageCounter reaches 2 with "Install Now" and never goes back.
-bool CancelAndExit::InstallStarted() const { return std::atoi(w_.PageCounter.text().c_str()) >= 2; }
+// "Install Now" is the only way to 2, and nothing goes back from there.
+bool CancelAndExit::InstallStarted() const { return PagesPassed(w_) >= 2; }
 
 void CancelAndExit::CancelConfirmed() {
   if (!heldScript_) WriteRemovalScript(w_, p_.env, p_.files, p_.processes, &heldScript_);

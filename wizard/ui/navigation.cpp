@@ -1,6 +1,5 @@
 #include "wizard/ui/navigation.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "wizard/engine/install_start.h"
@@ -10,7 +9,7 @@ namespace wizard {
 void Navigation::Bind() { w_.Timer10.onTick = [this] { ShowShortcutOptions(); }; }
 
 int Navigation::AddToPageCounter(int delta) {
-  const int value = std::atoi(w_.PageCounter.text().c_str()) + delta;
+  const int value = PagesPassed(w_) + delta;
   w_.PageCounter.SetText(std::to_string(value));
   return value;
 }
