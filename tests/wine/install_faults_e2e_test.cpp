@@ -51,6 +51,15 @@ class InstallFaultsTest : public EndToEndTest {
     ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Install Now")); }, 5000));
     Press(FindByCaption(window, "Install Now"));
   }
+  // Starts the wizard, presses "Install Now" and waits for the question that
+  // the install must ask instead of completing.
+  void InstallUntilQuestion(HWND* window, HWND* box, DWORD timeoutMs) {
+    *window = Run();
+    ASSERT_NE(*window, nullptr);
+    InstallNow(*window);
+    *box = WaitForQuestion(timeoutMs);
+    ASSERT_NE(*box, nullptr) << CompletedOrNot(*window);
+  }
   HWND WaitForQuestion(DWORD timeoutMs) {
     HWND box = nullptr;
     WaitUntil([&] { return (box = session_.FindTopLevel("#32770", "Quillon")) != nullptr; }, timeoutMs);
@@ -83,11 +92,8 @@ TEST_F(InstallFaultsTest, AProgramInUseAsksAndRetryCompletesTheUpgrade) {
   HANDLE running = CreateFileA(product.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(running, INVALID_HANDLE_VALUE);
 
-  HWND window = Run();
-  ASSERT_NE(window, nullptr);
-  InstallNow(window);
-  HWND box = WaitForQuestion(60000);
-  ASSERT_NE(box, nullptr) << CompletedOrNot(window);
+  HWND window = nullptr, box = nullptr;
+  ASSERT_NO_FATAL_FAILURE(InstallUntilQuestion(&window, &box, 60000));
   const std::string text = QuestionText(box);
   EXPECT_EQ(text.rfind("Setup cannot write the file\n" + product + "\n\n", 0), 0u) << text;
   EXPECT_NE(text.find("then click Retry. Click Cancel to stop the installation."), std::string::npos) << text;
@@ -119,11 +125,8 @@ TEST_F(InstallFaultsTest, AProgramInUseAsksAndRetryCompletesTheUpgrade) {
 TEST_F(InstallFaultsTest, AFullDiskAsksAndCancelLeavesNothing) {
   if (!Mounted(QUILLON_SMALL_DRIVE)) GTEST_SKIP() << "no small drive: mounting it needs root";
   ASSERT_TRUE(Prepare("quillon-faults-full", QUILLON_SMALL_DRIVE));
-  HWND window = Run();
-  ASSERT_NE(window, nullptr);
-  InstallNow(window);
-  HWND box = WaitForQuestion(120000);
-  ASSERT_NE(box, nullptr) << CompletedOrNot(window);
+  HWND window = nullptr, box = nullptr;
+  ASSERT_NO_FATAL_FAILURE(InstallUntilQuestion(&window, &box, 120000));
   const std::string text = QuestionText(box);
   EXPECT_EQ(text.rfind("Setup cannot write the file\n" + setup_ + "\\", 0), 0u) << text;
   EXPECT_FALSE(Shown(FindByCaption(window, "Installation Completed")));
