@@ -1,6 +1,7 @@
 #include "extraction_worker.h"
 
 #include <cstring>
+#include <new>
 
 #include "file_inflater.h"
 #include "platform/double_arithmetic.h"
@@ -29,7 +30,7 @@ size_t HashOf(std::string_view text) {
   return hash;
 }
 
-// A slot of the table: its state, then the path and its NUL.
+// The states of a slot of the table of this run's files.
 enum SlotState : char { kFree = 0, kUsed = 1, kErased = 2 };
 
 // "%ld%%" of a value from 0 to 100 and beyond.
@@ -58,10 +59,11 @@ int FilePercentage(uint32_t index, uint32_t count) {
 bool ExtractionWorker::OwnFiles::Reserve(uint32_t entries) {
   size_t slots = 4;
   while (slots / 2 < entries) {
-    if (slots > static_cast<size_t>(-1) / 2 / kSlot) return false;
+    if (slots > static_cast<size_t>(-1) / 2 / sizeof(Slot)) return false;
     slots *= 2;
   }
-  if (!table_.Allocate(slots * kSlot)) return false;
+  if (!table_.Allocate(slots * sizeof(Slot))) return false;
+  for (size_t i = 0; i < slots; ++i) new (SlotAt(i)) Slot{kFree, {kNoFile, kNoFile, 0, 0}, {}};
   slots_ = slots;
   return true;
 }
@@ -70,11 +72,11 @@ size_t ExtractionWorker::OwnFiles::Find(const PathText& comparable) const {
   const size_t mask = slots_ - 1;
   size_t free = slots_;
   for (size_t i = HashOf(comparable.view()) & mask, probes = 0; probes < slots_; i = (i + 1) & mask, ++probes) {
-    const char* slot = SlotAt(i);
-    if (slot[0] == kFree) return free != slots_ ? free : i;
-    if (slot[0] == kErased) {
+    const Slot* slot = SlotAt(i);
+    if (slot->state == kFree) return free != slots_ ? free : i;
+    if (slot->state == kErased) {
       if (free == slots_) free = i;
-    } else if (comparable == std::string_view(slot + 1)) {
+    } else if (comparable == std::string_view(slot->path)) {
       return i;
     }
   }
@@ -84,13 +86,18 @@ size_t ExtractionWorker::OwnFiles::Find(const PathText& comparable) const {
 size_t ExtractionWorker::OwnFiles::Used(const PathText& comparable) const {
   if (slots_ == 0) return slots_;
   const size_t i = Find(comparable);
-  return i != slots_ && SlotAt(i)[0] == kUsed ? i : slots_;
+  return i != slots_ && SlotAt(i)->state == kUsed ? i : slots_;
 }
 
 bool ExtractionWorker::OwnFiles::Contains(const PathText& comparable) const {
   for (const PathText& early : early_)
     if (!early.empty() && early == comparable.view()) return true;
   return Used(comparable) != slots_;
+}
+
+ExtractionWorker::OwnFiles::Held* ExtractionWorker::OwnFiles::HeldOf(const PathText& comparable) {
+  const size_t i = Used(comparable);
+  return i != slots_ ? &SlotAt(i)->held : nullptr;
 }
 
 bool ExtractionWorker::OwnFiles::Insert(const PathText& comparable) {
@@ -102,13 +109,23 @@ bool ExtractionWorker::OwnFiles::Insert(const PathText& comparable) {
   }
   const size_t i = Find(comparable);
   if (i == slots_ || comparable.size() > kMaxPath) return false;
-  char* slot = SlotAt(i);
-  slot[0] = kUsed;
-  std::memcpy(slot + 1, comparable.c_str(), comparable.size() + 1);
+  Slot* slot = SlotAt(i);
+  slot->state = kUsed;
+  slot->held = {kNoFile, kNoFile, 0, 0};
+  std::memcpy(slot->path, comparable.c_str(), comparable.size() + 1);
   return true;
 }
 
-void ExtractionWorker::OwnFiles::Release() {
+void ExtractionWorker::OwnFiles::Close(platform::FileAccess& files, Held* held) {
+  for (FileHandle* file : {&held->file, &held->copy}) {
+    if (*file != kNoFile) files.Close(*file);
+    *file = kNoFile;
+  }
+}
+
+void ExtractionWorker::OwnFiles::Release(platform::FileAccess& files) {
+  for (size_t i = 0; i < slots_; ++i)
+    if (SlotAt(i)->state == kUsed) Close(files, &SlotAt(i)->held);
   for (PathText& early : early_) early.clear();
   table_.Release();
   slots_ = 0;
@@ -123,7 +140,7 @@ bool ExtractionWorker::OwnFiles::Erase(const PathText& comparable) {
   }
   const size_t i = Used(comparable);
   if (i == slots_) return false;
-  SlotAt(i)[0] = kErased;
+  SlotAt(i)->state = kErased;
   return true;
 }
 
@@ -143,14 +160,24 @@ ExtractionWorker::ExtractionWorker(WorkerHost& host, std::string_view extractPat
       current_(0),
       dataOffset_(0),
       created_(memory_),
-      hasTrampo_(false),
-      trampoOffset_(0),
-      trampoSize_(0) {}
+      allHeld_(true),
+      started_(false),
+      hasTrampo_(false) {}
 
 int ExtractionWorker::Run() {
   const Outcome outcome = RunStages();
   if (outcome == Outcome::kRollback) Rollback();
   CleanUp();
+  // Without a started program nothing needs the files held, and the close
+  // request stays the last act: the dialog may end the program as soon as
+  // it sees it. After a start it waits for this thread instead.
+  if (!started_) ReleaseHolds();
+  host_.RequestClose();
+  if (started_) {
+    // Until trampo.exe has ended, the wizard it starts has taken its own holds.
+    host_.AwaitStarted(kHandOverMilliseconds);
+    ReleaseHolds();
+  }
   return 0;
 }
 
@@ -206,8 +233,13 @@ bool ExtractionWorker::CreateOwn(const PathText& path, ScopedFile* file, bool he
   return false;
 }
 
+ExtractionWorker::OwnFiles::Held* ExtractionWorker::HeldOf(const PathText& path) {
+  return ComparablePath(path.view(), characters_.lead(), &comparable_) ? created_.HeldOf(comparable_) : nullptr;
+}
+
 void ExtractionWorker::RemoveOwn(const PathText& path) {
   if (!ComparablePath(path.view(), characters_.lead(), &comparable_) || !created_.Contains(comparable_)) return;
+  if (OwnFiles::Held* held = created_.HeldOf(comparable_)) OwnFiles::Close(files_, held);
   // Once gone it is no longer ours: a later file of that name may not be.
   if (files_.Erase(path.c_str()) == FsResult::kOk) created_.Erase(comparable_);
 }
@@ -215,6 +247,23 @@ void ExtractionWorker::RemoveOwn(const PathText& path) {
 bool ExtractionWorker::UnpackedPath(const PayloadEntry& entry, PathText* path) const {
   if (CheckEntryName(entry.name, characters_) != NameCheck::Ok) return false;
   return JoinPath(path, tempDirectory_.view(), "", EntryNameView(entry));
+}
+
+template <typename Write>
+ExtractionWorker::Written ExtractionWorker::WriteAndHold(const PathText& path, uint64_t offset, uint32_t size,
+                                                         FileHandle* held, Write write) {
+  for (int attempt = 1;; ++attempt) {
+    if (!write()) return Written::kFailed;
+    ScopedFile hold(files_);
+    if (!OpenAgainstChange(path, &hold)) return Written::kNotHeld;
+    if (HoldsPayloadBytes(hold.get(), offset, size)) {
+      *held = hold.Release();
+      return Written::kHeld;
+    }
+    // Another program wrote it between the two opens: it is written again,
+    // a few times, since a program that lies in wait may be quicker once.
+    if (attempt == kHoldAttempts) return Written::kNotHeld;
+  }
 }
 
 // Preparing: the payload goes to the packed temp file and is inflated into
@@ -253,8 +302,6 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
     FileInflater inflater(files_, archiveLimit_, memory_);
     const bool inflated = files_.Rewind(packedHold_.get()) == FsResult::kOk &&
                           inflater.Inflate(packedHold_.get(), archiveHold_.get()) == InflateResult::kInflated;
-    // Read whole: whatever becomes of it now is never parsed.
-    packedHold_.Close();
     if (!inflated) return Outcome::kCleanUp;
   }
 
@@ -288,7 +335,6 @@ ExtractionWorker::Outcome ExtractionWorker::LoadArchive() {
       if (got == 0) break;
       done += got;
     }
-    archive.Close();
   }
 
   if (archiveData_.size() < kCountSize) return Outcome::kRollback;
@@ -323,23 +369,32 @@ ExtractionWorker::Outcome ExtractionWorker::UnpackEntries() {
       archive_.Keep();
       return Outcome::kRollback;
     }
-    {
+    // An earlier entry of this name is held by this run: it is replaced.
+    if (OwnFiles::Held* earlier = HeldOf(entry_.path())) OwnFiles::Close(files_, earlier);
+    FileHandle hold = kNoFile;
+    const Written written = WriteAndHold(entry_.path(), dataOffset_, entry.sizeLow, &hold, [&] {
       ScopedFile unpacked(files_);
-      const bool written = CreateOwn(entry_.path(), &unpacked) && entry.sizeLow != 0 &&
-                           dataOffset_ + entry.sizeLow <= archiveData_.size() &&  // never read past the buffer
-                           files_.WriteOn(unpacked.get(), archiveData_.data() + dataOffset_, entry.sizeLow) ==
-                               FsResult::kOk;
-      if (!written) {
-        archive_.Keep();
-        return Outcome::kRollback;
+      if (!CreateOwn(entry_.path(), &unpacked, true) || entry.sizeLow == 0 ||
+          dataOffset_ + entry.sizeLow > archiveData_.size() ||  // never read past the buffer
+          files_.WriteOn(unpacked.get(), archiveData_.data() + dataOffset_, entry.sizeLow) != FsResult::kOk) {
+        return false;
       }
       files_.SetTimes(unpacked.get(), {entry.creationTime, entry.lastAccessTime, entry.lastWriteTime});
+      return true;
+    });
+    if (written == Written::kFailed) {
+      archive_.Keep();
+      return Outcome::kRollback;
+    }
+    if (OwnFiles::Held* held = HeldOf(entry_.path()); held != nullptr && written == Written::kHeld) {
+      *held = {hold, kNoFile, dataOffset_, entry.sizeLow};
+    } else {
+      if (hold != kNoFile) files_.Close(hold);
+      allHeld_ = false;
     }
     // A later entry of the same name replaces the earlier one on disk.
     if (ComparablePath(EntryNameView(entry), characters_.lead(), &comparable_) && comparable_ == "TRAMPO.EXE") {
       hasTrampo_ = true;
-      trampoOffset_ = dataOffset_;
-      trampoSize_ = entry.sizeLow;
     }
     dataOffset_ += entry.sizeLow;
     SetFilePercentage(i);
@@ -385,9 +440,23 @@ ExtractionWorker::Outcome ExtractionWorker::CopyEntries() {
     PathText source, target;
     ComparablePath(sourcePath.view(), characters_.lead(), &source);
     ComparablePath(targetPath.view(), characters_.lead(), &target);
-    if (!sameDirectory && source != target.view() &&
-        files_.CopyOnto(sourcePath.c_str(), targetPath.c_str()) != FsResult::kOk) {
-      return Outcome::kRollback;
+    if (!sameDirectory && source != target.view()) {
+      OwnFiles::Held* held = created_.HeldOf(source);
+      // An earlier entry's copy of this name is held by this run: it is replaced.
+      if (held != nullptr && held->copy != kNoFile) {
+        files_.Close(held->copy);
+        held->copy = kNoFile;
+      }
+      auto copy = [&] { return files_.CopyOnto(sourcePath.c_str(), targetPath.c_str()) == FsResult::kOk; };
+      // A file not held as it was unpacked is copied, but vouched for by nothing.
+      if (held == nullptr || held->file == kNoFile) {
+        if (!copy()) return Outcome::kRollback;
+        allHeld_ = false;
+      } else {
+        const Written written = WriteAndHold(targetPath, held->offset, held->size, &held->copy, copy);
+        if (written == Written::kFailed) return Outcome::kRollback;
+        if (written == Written::kNotHeld) allHeld_ = false;
+      }
     }
     if (StopRequested()) return Outcome::kRollback;
   }
@@ -417,27 +486,23 @@ void ExtractionWorker::HandOver() {
   // A TEMP value too long to take the program name starts nothing rather
   // than a truncated path.
   if (!JoinPath(&program, extractPath_, "\\", "trampo.exe")) return;
-  // ExtractPath is shared with every other program: what is started must be
-  // the payload's trampo.exe, held so until the shell has opened it.
-  ScopedFile held(files_);
-  if (!HoldsPayloadTrampo(program, &held)) return;
-  host_.ShellOpen(program.c_str(), ownPath.c_str());
+  // What is started must be the payload's trampo.exe, held as it was
+  // written, as every file the programs it starts may use.
+  if (!hasTrampo_ || !allHeld_) return;
+  started_ = host_.ShellOpen(program.c_str(), ownPath.c_str());
 }
 
-bool ExtractionWorker::HoldsPayloadTrampo(const PathText& program, ScopedFile* held) {
-  // Without a trampo.exe of our own whatever bears that name is someone
-  // else's, and one may appear between any check and the start.
-  if (!hasTrampo_ || !OpenAgainstChange(program, held)) return false;
-  uint64_t size = 0;
-  if (files_.SizeOf(held->get(), &size) != FsResult::kOk || size != trampoSize_) return false;
-  ZeroedBlock chunk(memory_);
-  if (!chunk.Allocate(trampoSize_ < kReadChunk ? trampoSize_ : kReadChunk)) return false;
-  for (uint64_t done = 0; done < trampoSize_;) {
-    uint64_t left = trampoSize_ - done;
-    uint32_t want = left < chunk.size() ? static_cast<uint32_t>(left) : static_cast<uint32_t>(chunk.size());
+bool ExtractionWorker::HoldsPayloadBytes(FileHandle file, uint64_t offset, uint32_t size) {
+  uint64_t length = 0;
+  if (files_.SizeOf(file, &length) != FsResult::kOk || length != size || offset + size > archiveData_.size()) {
+    return false;
+  }
+  unsigned char chunk[16384];
+  for (uint32_t done = 0; done < size;) {
+    const uint32_t want = size - done < sizeof chunk ? size - done : static_cast<uint32_t>(sizeof chunk);
     size_t got = 0;
-    if (files_.ReadOn(held->get(), chunk.data(), want, &got) != FsResult::kOk || got != want) return false;
-    if (std::memcmp(chunk.data(), archiveData_.data() + trampoOffset_ + done, want) != 0) return false;
+    if (files_.ReadOn(file, chunk, want, &got) != FsResult::kOk || got != want) return false;
+    if (std::memcmp(chunk, archiveData_.data() + offset + done, want) != 0) return false;
     done += want;
   }
   return true;
@@ -450,7 +515,7 @@ bool ExtractionWorker::OpenAgainstChange(const PathText& path, ScopedFile* file)
   for (int attempt = 1;; ++attempt) {
     const FsResult opened = files_.OpenSharingReads(path.c_str(), file->out());
     if (opened == FsResult::kOk) return true;
-    if (opened != FsResult::kSharingViolation || attempt == kTrampoOpenAttempts) return false;
+    if (opened != FsResult::kSharingViolation || attempt == kHoldAttempts) return false;
     if (StopRequested()) return false;
   }
 }
@@ -469,20 +534,24 @@ void ExtractionWorker::Rollback() {
 }
 
 void ExtractionWorker::CleanUp() {
-  packedHold_.Close();
-  archiveHold_.Close();
   entryTable_.Release();
   archiveData_.Release();
-  // What no stage kept is what this stop or failure takes back.
+  // What no stage kept is what this stop or failure takes back; what was
+  // kept stays held until ReleaseHolds.
+  if (!packed_.path().empty()) packedHold_.Close();
+  if (!archive_.path().empty()) archiveHold_.Close();
   for (OwnedFile* owned : {&packed_, &entry_, &archive_}) {
     if (!owned->path().empty()) RemoveOwn(owned->path());
   }
-  created_.Release();
   SetProgress(0, "");
   SetStatus("");
   host_.RepaintDialog();
-  // The last act: the dialog may end the program as soon as it sees this.
-  host_.RequestClose();
+}
+
+void ExtractionWorker::ReleaseHolds() {
+  packedHold_.Close();
+  archiveHold_.Close();
+  created_.Release(files_);
 }
 
 }  // namespace launcher

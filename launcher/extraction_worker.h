@@ -4,10 +4,13 @@
 // ExtractPath and hands over to trampo.exe there. Failure or a stop request
 // during unpacking or copying rolls back the unpacked files; every path ends
 // in one clean-up that deletes the files no stage kept, resets the dialog and
-// asks it to close. Every open file is a stage's ScopedFile, closed when the
-// stage's scope ends, but for the two intermediate files: each is held
-// against other programs from its creation until it has been read, since
-// the temporary directory is everyone's and their names can be foreseen.
+// asks it to close.
+// Both directories are everyone's, and what setup starts runs with its
+// rights: every file the worker writes is held against other programs (read
+// sharing only, so that it can still be read and started) from its creation
+// until the program it started has ended, so that what trampo.exe and the
+// wizard find is the payload, byte for byte. A file that cannot be held as
+// written leaves the run going, but nothing is started at its end.
 // The worker makes no allocation but through the host's Memory, and each may
 // fail: a refused block is a failure like any other (setup has no
 // exceptions).
@@ -28,9 +31,13 @@ namespace launcher {
 class ExtractionWorker {
  public:
   static constexpr uint32_t kCheckpointMilliseconds = 100;
-  // Opens of trampo.exe tried while another program's handle refuses them,
-  // a checkpoint wait apart.
-  static constexpr int kTrampoOpenAttempts = 5;
+  // Opens of a file just written tried while another program's handle
+  // refuses them, a checkpoint wait apart.
+  static constexpr int kHoldAttempts = 5;
+  // How long the files stay held for the started trampo.exe, which ends once
+  // the wizard holds what it needs; a trampo.exe that does not end keeps
+  // setup's process no longer than this.
+  static constexpr uint32_t kHandOverMilliseconds = 60000;
 
   // `extractPath` is the TEMP value, at most 259 characters; it must outlive
   // the worker. An inflated archive longer than `archiveLimit` bytes counts
@@ -38,7 +45,9 @@ class ExtractionWorker {
   ExtractionWorker(WorkerHost& host, std::string_view extractPath,
                    uint64_t archiveLimit = FileInflater::kLargestOutput);
 
-  // Runs every stage and the clean-up; returns 0 on every path.
+  // Runs every stage and the clean-up, asks the dialog to close and, when it
+  // started trampo.exe, waits for it before letting go of the files; returns
+  // 0 on every path.
   int Run();
 
  private:
@@ -55,6 +64,12 @@ class ExtractionWorker {
     ScopedFile& operator=(const ScopedFile&) = delete;
     FileHandle* out() { return &handle_; }  // for the call that opens it
     FileHandle get() const { return handle_; }
+    // Hands the open file on; the caller closes it.
+    FileHandle Release() {
+      FileHandle handle = handle_;
+      handle_ = kNoFile;
+      return handle;
+    }
     void Close() {
       if (handle_ != kNoFile) files_.Close(handle_);
       handle_ = kNoFile;
@@ -86,14 +101,23 @@ class ExtractionWorker {
   Outcome CopyEntries();
   Outcome Finish();
   void HandOver();
-  // Whether the file at `program` holds exactly the payload's trampo.exe,
-  // read through *held, which stays open to keep it so.
-  bool HoldsPayloadTrampo(const PathText& program, ScopedFile* held);
+  enum class Written { kHeld, kNotHeld, kFailed };
+  // Runs `write` (true when it wrote the file at `path`), then holds the
+  // file in *held, when it holds exactly `size` payload bytes from `offset`.
+  // Between the two another program may have changed it: then it is written
+  // again. kFailed when `write` failed, kNotHeld when the file could not be
+  // held as written.
+  template <typename Write>
+  Written WriteAndHold(const PathText& path, uint64_t offset, uint32_t size, FileHandle* held, Write write);
+  // Whether the open `file` holds exactly `size` payload bytes from `offset`.
+  bool HoldsPayloadBytes(FileHandle file, uint64_t offset, uint32_t size);
   // Opens the file for reading into *file, waiting out a brief hold of
   // another program's; false when it cannot be opened or a stop was seen.
   bool OpenAgainstChange(const PathText& path, ScopedFile* file);
   void Rollback();
   void CleanUp();
+  // Closes every file the run still holds and gives their table back.
+  void ReleaseHolds();
   // Remembers `path` as this run's before its file is made, so that no file
   // of ours goes unremembered; `known` says whether it was already. False
   // when it cannot be remembered. Unclaim takes a claim back when no file
@@ -105,7 +129,7 @@ class ExtractionWorker {
   // also readable and nobody else's to change while it is open.
   bool CreateOwn(const PathText& path, ScopedFile* file, bool held = false);
   // Deletes the file only when this run created it: a file of the user's
-  // that blocked a create is never touched.
+  // that blocked a create is never touched. Its holds go first.
   void RemoveOwn(const PathText& path);
 
   bool StopRequested();
@@ -121,28 +145,46 @@ class ExtractionWorker {
   // The files this run created, by comparable path: an open-addressed table
   // with room for every entry and the two intermediates, made once the
   // entry count is known (the intermediates, created before, wait in two
-  // slots of their own).
+  // slots of their own and are held by packedHold_ and archiveHold_). An
+  // unpacked file's slot also holds it, and its copy in ExtractPath.
   class OwnFiles {
    public:
+    struct Held {
+      FileHandle file;      // the unpacked file
+      FileHandle copy;      // its copy in ExtractPath
+      uint64_t offset;      // the payload bytes the two hold
+      uint32_t size;
+    };
     explicit OwnFiles(Memory& memory) : table_(memory) {}
     bool Reserve(uint32_t entries);
     bool Insert(const PathText& comparable);
-    // Forgets the path; false when it was not this run's.
+    // Forgets the path; false when it was not this run's. Its holds must
+    // have been closed.
     bool Erase(const PathText& comparable);
     bool Contains(const PathText& comparable) const;
-    // Forgets every path and gives the table back.
-    void Release();
+    // The holds of an unpacked file of this run's, or nullptr.
+    Held* HeldOf(const PathText& comparable);
+    // Closes the holds in `held`.
+    static void Close(platform::FileAccess& files, Held* held);
+    // Closes every hold, forgets every path and gives the table back.
+    void Release(platform::FileAccess& files);
 
    private:
-    static constexpr size_t kSlot = 1 + kMaxPath + 1;  // its state, the path and its NUL
+    struct Slot {
+      char state;
+      Held held;
+      char path[kMaxPath + 1];
+    };
     size_t Find(const PathText& comparable) const;  // its slot, or the free one it would take
     size_t Used(const PathText& comparable) const;  // its slot in the table, or slots_
-    char* SlotAt(size_t index) { return reinterpret_cast<char*>(table_.data()) + index * kSlot; }
-    const char* SlotAt(size_t index) const { return reinterpret_cast<const char*>(table_.data()) + index * kSlot; }
+    Slot* SlotAt(size_t index) { return reinterpret_cast<Slot*>(table_.data()) + index; }
+    const Slot* SlotAt(size_t index) const { return reinterpret_cast<const Slot*>(table_.data()) + index; }
     PathText early_[2];
     ZeroedBlock table_;
     size_t slots_ = 0;
   };
+  // The holds of an unpacked file of this run's at `path`, or nullptr.
+  OwnFiles::Held* HeldOf(const PathText& path);
 
   WorkerHost& host_;
   platform::FileAccess& files_;
@@ -156,8 +198,8 @@ class ExtractionWorker {
   OwnedFile packed_;   // the payload as stored
   OwnedFile entry_;    // the entry being unpacked
   OwnedFile archive_;  // the payload inflated
-  ScopedFile packedHold_;   // from its creation until inflated
-  ScopedFile archiveHold_;  // from its creation until read back
+  ScopedFile packedHold_;   // from its creation until the hand-over is complete
+  ScopedFile archiveHold_;  // likewise
   PathText comparable_;  // scratch for Claim, Unclaim and RemoveOwn
   ZeroedBlock archiveData_;
   ZeroedBlock entryTable_;
@@ -166,9 +208,9 @@ class ExtractionWorker {
   uint32_t current_;
   uint64_t dataOffset_;
   OwnFiles created_;
-  bool hasTrampo_;                 // the payload carries trampo.exe: its last entry of that name
-  uint64_t trampoOffset_;
-  uint32_t trampoSize_;
+  bool allHeld_;    // every file written so far is held as it was written
+  bool started_;    // trampo.exe was started
+  bool hasTrampo_;  // the payload carries trampo.exe
 };
 
 // The position for entry `index` of `count`: (index + 1) / count * 100 in

@@ -29,7 +29,8 @@ class WorkerHost {
   virtual void SetPercentText(const char* text) = 0;
   virtual void SetStatusText(const char* text) = 0;
   virtual void RepaintDialog() = 0;
-  // Asks the dialog to close (the worker's last act).
+  // Asks the dialog to close: the worker's last act but for the wait for the
+  // program it started (AwaitStarted), which touches no control.
   virtual void RequestClose() = 0;
 
   // Waits up to `milliseconds` for the dialog's stop request; true when it has
@@ -47,8 +48,11 @@ class WorkerHost {
   // The characters of the ANSI code page, by which paths are compared and
   // entry names checked.
   virtual NameCharacters AnsiCharacters() = 0;
-  // The shell's "open" verb, normal window, no working directory, no wait.
-  virtual void ShellOpen(const char* file, const char* parameters) = 0;
+  // The shell's "open" verb, normal window, no working directory; true when
+  // a program was started.
+  virtual bool ShellOpen(const char* file, const char* parameters) = 0;
+  // Waits up to `milliseconds` until the program ShellOpen started has ended.
+  virtual void AwaitStarted(uint32_t milliseconds) = 0;
   // One line on standard output (no line end in `line`).
   virtual void Diagnostic(const char* line) = 0;
 

@@ -199,7 +199,7 @@ class BenchHost : public launcher::win32::WorkerHost {
     *size = static_cast<uint32_t>(stream_.size());
     return true;
   }
-  void ShellOpen(const char*, const char*) override {}
+  bool ShellOpen(const char*, const char*) override { return false; }
   void Diagnostic(const char*) override {}
   // Notes when each stage begins (the first "Copying" stands for the copy).
   void SetStatusText(const char* text) override {

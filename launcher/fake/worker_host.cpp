@@ -81,9 +81,15 @@ bool WorkerHost::LoadPayload(const unsigned char** data, uint32_t* size) {
 
 bool WorkerHost::OwnPath(PathText* path) { return path->Assign(modulePath); }
 
-void WorkerHost::ShellOpen(const char* file, const char* parameters) {
+bool WorkerHost::ShellOpen(const char* file, const char* parameters) {
   if (atShellOpen) atShellOpen(file);
   starts.push_back({file, parameters});
+  return !startFails;
+}
+
+void WorkerHost::AwaitStarted(uint32_t milliseconds) {
+  awaited = milliseconds;
+  if (whileStarted) whileStarted();
 }
 
 }  // namespace launcher::fake

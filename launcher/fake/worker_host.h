@@ -47,9 +47,12 @@ class WorkerHost : public launcher::WorkerHost {
   int checkpoints = 0;
   bool stopSet = false;
   // What another program does meanwhile: at a checkpoint (given its 1-based
-  // number), and while the shell opens a file.
+  // number), while the shell opens a file, and while the started program
+  // runs (the worker waits for its end).
   std::function<void(int checkpoint)> atCheckpoint;
   std::function<void(const std::string& file)> atShellOpen;
+  std::function<void()> whileStarted;
+  bool startFails = false;  // the shell starts nothing
 
   std::vector<int> positions;
   std::vector<std::string> percents, statuses, diagnostics;
@@ -62,6 +65,7 @@ class WorkerHost : public launcher::WorkerHost {
   };
   std::vector<Start> starts;
   uint32_t lastWait = 0;
+  uint32_t awaited = 0;  // how long the worker would wait for the started program; 0: it did not
 
   void SetProgressRange(int minimum, int maximum) override;
   void SetProgressPosition(int position) override { positions.push_back(position); }
@@ -79,7 +83,8 @@ class WorkerHost : public launcher::WorkerHost {
   void SetCodePage(unsigned codePage) { fakeFiles.SetCodePage(codePage); }
   std::vector<std::string> superscriptDigits = {"\xB9", "\xB2", "\xB3"};
   NameCharacters AnsiCharacters() override;
-  void ShellOpen(const char* file, const char* parameters) override;
+  bool ShellOpen(const char* file, const char* parameters) override;
+  void AwaitStarted(uint32_t milliseconds) override;
   void Diagnostic(const char* line) override { diagnostics.push_back(line); }
   platform::FileAccess& files() override { return fakeFiles; }
   Memory& memory() override { return countingMemory; }

@@ -107,10 +107,8 @@ TEST_F(WorkerTest, SuccessfulRunUnpacksCopiesAndHandsOver) {
 
 // Every block the worker asks for, refused in turn, as zlib's own coverage
 // test refuses each of its allocations: the run still ends in the one
-// clean-up, with every block freed, no file open and nothing started. Up to
-// the hand-over nothing of the run stays; the hand-over's check comes after
-// the point from which every file stays. A new allocation fails this test
-// until it is listed here.
+// clean-up, with every block freed, no file open and nothing started: nothing
+// of the run stays. A new allocation fails this test until it is listed here.
 struct RefusedBlock {
   const char* block;
   bool filesStay;
@@ -122,7 +120,6 @@ const RefusedBlock kRefusedBlocks[] = {
     {"the inflated archive", false},
     {"the entry table", false},
     {"the table of this run's files", false},
-    {"the trampo.exe check's buffer", true},
 };
 
 TEST_F(WorkerTest, EachRefusedAllocationEndsInTheCleanUp) {
@@ -220,25 +217,96 @@ INSTANTIATE_TEST_SUITE_P(EachCheckpoint, WorkerStop, ::testing::ValuesIn(kStops)
 // setup may end the moment the worker asks it to close, so that request is
 // the worker's last act: every block is given back and every file closed
 // before it, however the run ends.
-TEST_F(WorkerTest, CloseRequestComesAfterEverythingElse) {
+// The close request is the last act, but after a start: the files are then
+// held for the started program, which the worker waits for (its end being
+// the wizard's hold of them), and let go of only after it.
+TEST_F(WorkerTest, CloseRequestComesAfterEverythingButTheWaitForTheStartedProgram) {
   struct Case {
     const char* label;
     int stopAt;
     bool damaged;
-  } cases[] = {{"handed over", -1, false}, {"stopped while unpacking", 8, false},
-               {"stopped while copying", 14, false}, {"damaged stream", -1, true}};
+    bool startFails;
+  } cases[] = {{"handed over", -1, false, false},     {"stopped while unpacking", 8, false, false},
+               {"stopped while copying", 14, false, false}, {"damaged stream", -1, true, false},
+               {"start failed", -1, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     FakeHost h;
     h.stopAtCheckpoint = c.stopAt;
+    h.startFails = c.startFails;
     h.payload = deflateBytes(archive);
     if (c.damaged) h.payload[h.payload.size() / 2] ^= 0x5A;
     h.fakeFiles.MakeDirectories(kExtract);
+    const bool started = c.stopAt < 0 && !c.damaged && !c.startFails;
+    int openWhileStarted = -1;
+    h.whileStarted = [&] {
+      EXPECT_EQ(1, h.closeRequests) << "the box is gone while the program runs";
+      openWhileStarted = h.fakeFiles.OpenFiles();
+    };
     ExtractionWorker worker(h, kExtract);
     worker.Run();
     ASSERT_EQ(1, h.closeRequests);
-    EXPECT_EQ(0, h.liveAtClose) << "blocks still held";
-    EXPECT_EQ(0, h.openAtClose) << "files still open";
+    EXPECT_EQ(started ? ExtractionWorker::kHandOverMilliseconds : 0u, h.awaited);
+    // Five unpacked files, their five copies and the two intermediates, in
+    // one table.
+    EXPECT_EQ(started ? 12 : 0, h.openAtClose) << "files held at the close request";
+    EXPECT_EQ(started ? 1 : 0, h.liveAtClose) << "blocks held at the close request";
+    EXPECT_EQ(started ? 12 : -1, openWhileStarted);
+    EXPECT_EQ(0, h.fakeFiles.OpenFiles()) << "every hold let go at the end";
+    EXPECT_EQ(0, h.countingMemory.live);
+  }
+}
+
+// Every file the run writes, in either directory, is someone else's to read
+// and start but not to change, from its creation until the program it
+// started has ended: another program that tries to rewrite, replace or
+// delete each file there is, at every checkpoint, while the shell starts
+// trampo.exe and while trampo.exe runs, is refused every time, and what is
+// started and left is the payload's.
+TEST_F(WorkerTest, EveryFileWrittenIsHeldUntilTheStartedProgramHasEnded) {
+  host.fakeFiles.MakeDirectories(kExtract);
+  const std::string stranger = "C:\\stranger.exe";
+  host.fakeFiles.PutFile(stranger, "MZ stranger");
+  std::vector<std::string> seen;
+  auto tryToChange = [&](const std::string& when) {
+    for (const std::string& directory : {std::string(kTemp), std::string(kExtract) + "\\"}) {
+      for (const std::string& name : fake::NamesUnder(host.fakeFiles, directory)) {
+        const std::string path = directory + name;
+        SCOPED_TRACE(path + " " + when);
+        seen.push_back(when + " " + path);
+        FileHandle file = kNoFile;
+        EXPECT_NE(FsResult::kOk, host.fakeFiles.CreateSharingWrites(path.c_str(), &file)) << "rewritten";
+        EXPECT_NE(FsResult::kOk, host.fakeFiles.CopyOnto(stranger.c_str(), path.c_str())) << "replaced";
+        EXPECT_NE(FsResult::kOk, host.fakeFiles.Erase(path.c_str())) << "deleted";
+        if (file != kNoFile) host.fakeFiles.Close(file);
+        std::unique_ptr<platform::OpenFile> reader;
+        EXPECT_EQ(FsResult::kOk, host.fakeFiles.Open(path, platform::OpenMode::kRead, &reader)) << "but readable";
+        // The intermediates, which the worker reads through the handle that
+        // wrote them, are nobody's to start.
+        if (name == kPacked || name == kArchive) continue;
+        ASSERT_EQ(FsResult::kOk, host.fakeFiles.OpenSharingReads(path.c_str(), &file)) << "and startable";
+        host.fakeFiles.Close(file);
+      }
+    }
+  };
+  host.atCheckpoint = [&](int n) { tryToChange("at checkpoint " + std::to_string(n)); };
+  std::vector<unsigned char> started;
+  host.atShellOpen = [&](const std::string& file) {
+    tryToChange("while the shell starts it");
+    started = fake::ContentOf(host.fakeFiles, file);
+  };
+  host.whileStarted = [&] { tryToChange("while it runs"); };
+  run();
+  ASSERT_EQ(1u, host.starts.size());
+  EXPECT_EQ(files[0].data, started);
+  // Five files in two places and two intermediates, at the last checkpoint,
+  // the start and the wait.
+  EXPECT_EQ(3u * 12u, static_cast<size_t>(std::count_if(seen.begin(), seen.end(), [](const std::string& s) {
+              return s.rfind("at checkpoint 18 ", 0) == 0 || s.rfind("while", 0) == 0;
+            })));
+  for (const ArchiveFile& f : files) {
+    EXPECT_EQ(f.data, fake::ContentOf(host.fakeFiles, kTemp + f.name)) << f.name;
+    EXPECT_EQ(f.data, fake::ContentOf(host.fakeFiles, std::string(kExtract) + "\\" + f.name)) << f.name;
   }
 }
 
@@ -603,49 +671,92 @@ const CopyBlocked kCopyBlocked[] = {
 INSTANTIATE_TEST_SUITE_P(Table, WorkerCopyBlocked, ::testing::ValuesIn(kCopyBlocked),
                          [](const ::testing::TestParamInfo<CopyBlocked>& p) { return p.param.label; });
 
-TEST_F(WorkerTest, TrampoSwappedAfterItsCopyIsNotStarted) {
-  const std::string copy = std::string(kExtract) + "\\trampo.exe";
-  // Checkpoint 17 is step 10: every copy is made, the hand-over is ahead.
-  host.atCheckpoint = [&](int n) {
-    if (n == 17) fake::PutContent(host.fakeFiles, copy, testing::bytesOf("MZ swapped in"));
-  };
-  run();
-  EXPECT_TRUE(host.starts.empty());
-  EXPECT_EQ(testing::bytesOf("MZ swapped in"), fake::ContentOf(host.fakeFiles, copy)) << "not ours to delete";
+// Another program that writes a file in the moment between the worker's
+// writing it and its hold for reading (the one handle closed, the other not
+// yet open), or right after its copy, up to `times` times.
+class RewritingFiles : public platform::FileAccess {
+ public:
+  RewritingFiles(platform::fake::FileSystem& files, std::string victim, int times)
+      : files_(files), victim_(std::move(victim)), times_(times) {}
+  FsResult CreateSharingWrites(const char* path, FileHandle* file) override {
+    return files_.CreateSharingWrites(path, file);
+  }
+  FsResult OpenSharingReads(const char* path, FileHandle* file) override { return files_.OpenSharingReads(path, file); }
+  FsResult CreateHeld(const char* path, FileHandle* file) override {
+    const FsResult r = files_.CreateHeld(path, file);
+    if (r == FsResult::kOk && fake::Key(path) == fake::Key(victim_)) written_ = *file;
+    return r;
+  }
+  FsResult Rewind(FileHandle file) override { return files_.Rewind(file); }
+  FsResult SizeOf(FileHandle file, std::uint64_t* size) override { return files_.SizeOf(file, size); }
+  FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
+    return files_.ReadOn(file, buffer, size, read);
+  }
+  FsResult WriteOn(FileHandle file, const void* data, std::size_t size) override {
+    return files_.WriteOn(file, data, size);
+  }
+  FsResult SetTimes(FileHandle file, const platform::FileTimes& times) override { return files_.SetTimes(file, times); }
+  void Close(FileHandle file) override {
+    files_.Close(file);
+    if (file == written_) Rewrite();
+  }
+  FsResult Erase(const char* path) override { return files_.Erase(path); }
+  FsResult CopyOnto(const char* from, const char* to) override {
+    const FsResult r = files_.CopyOnto(from, to);
+    if (r == FsResult::kOk && fake::Key(to) == fake::Key(victim_)) Rewrite();
+    return r;
+  }
+  bool SameDirectory(const char* first, const char* second) override { return files_.SameDirectory(first, second); }
+  int rewrites = 0;
+
+ private:
+  void Rewrite() {
+    written_ = kNoFile;
+    if (rewrites < times_ && files_.WriteAll(victim_, "MZ stranger") == FsResult::kOk) ++rewrites;
+  }
+  platform::fake::FileSystem& files_;
+  std::string victim_;
+  int times_;
+  FileHandle written_ = kNoFile;
+};
+
+// What is held then is not what was written: the worker writes it again,
+// and a program quicker than it a few times in a row leaves the run to start
+// nothing (the file is then not this run's to delete).
+TEST_F(WorkerTest, AFileRewrittenBeforeItIsHeldIsWrittenAgainOrNothingStarts) {
+  for (const std::string& victim : {std::string(kTemp) + "trampo.exe", std::string(kTemp) + "data.bin",
+                                    std::string(kExtract) + "\\trampo.exe", std::string(kExtract) + "\\readme.txt"}) {
+    for (const int times : {1, ExtractionWorker::kHoldAttempts - 1, ExtractionWorker::kHoldAttempts}) {
+      SCOPED_TRACE(victim + " rewritten " + std::to_string(times) + " times");
+      struct Host : FakeHost {
+        Host(const std::string& victim, int times) : rewriting(fakeFiles, victim, times) {}
+        platform::FileAccess& files() override { return rewriting; }
+        RewritingFiles rewriting;
+      } h(victim, times);
+      h.payload = deflateBytes(archive);
+      h.fakeFiles.MakeDirectories(kExtract);
+      ExtractionWorker worker(h, kExtract);
+      worker.Run();
+      EXPECT_EQ(times, h.rewriting.rewrites);
+      const bool healed = times < ExtractionWorker::kHoldAttempts;
+      EXPECT_EQ(healed ? 1u : 0u, h.starts.size());
+      const std::string name = victim.substr(victim.rfind('\\') + 1);
+      const auto ours = std::find_if(files.begin(), files.end(), [&](const ArchiveFile& f) { return f.name == name; });
+      ASSERT_NE(ours, files.end());
+      EXPECT_EQ(healed ? ours->data : testing::bytesOf("MZ stranger"), fake::ContentOf(h.fakeFiles, victim));
+      EXPECT_EQ(0, h.fakeFiles.OpenFiles());
+    }
+  }
 }
 
-TEST_F(WorkerTest, TrampoIsHeldAgainstChangeWhileTheShellOpensIt) {
-  const std::string copy = std::string(kExtract) + "\\trampo.exe";
-  fake::PutContent(host.fakeFiles, std::string(kExtract) + "\\other.exe", testing::bytesOf("MZ other"));
-  bool checked = false;
-  host.atShellOpen = [&](const std::string& file) {
-    checked = true;
-    EXPECT_EQ(copy, file);
-    EXPECT_TRUE(host.fakeFiles.IsOpen(copy));
-    FileHandle writer = kNoFile;
-    EXPECT_NE(FsResult::kOk, host.fakeFiles.CreateSharingWrites(copy.c_str(), &writer)) << "not written";
-    EXPECT_NE(FsResult::kOk, host.fakeFiles.CopyOnto((std::string(kExtract) + "\\other.exe").c_str(), copy.c_str()))
-        << "not replaced";
-    EXPECT_NE(FsResult::kOk, host.fakeFiles.Erase(copy.c_str())) << "not deleted";
-    FileHandle reader = kNoFile;
-    EXPECT_EQ(FsResult::kOk, host.fakeFiles.OpenSharingReads(copy.c_str(), &reader)) << "but readable, as starting it needs";
-    if (reader != kNoFile) host.fakeFiles.Close(reader);
-  };
-  run();
-  ASSERT_TRUE(checked);
-  EXPECT_EQ(files[0].data, fake::ContentOf(host.fakeFiles, copy));
-  EXPECT_FALSE(host.fakeFiles.IsOpen(copy)) << "released once the shell's open has returned";
-}
-
-// A scanner opens the trampo.exe just copied for a while, so the open that
-// checks and holds it is refused as a sharing violation: it is tried up to
-// five times, a checkpoint wait apart, and a stop request meanwhile ends the
-// run. Any other failure is not waited for.
+// A scanner opens a file just written for a while, so the open that holds it
+// is refused as a sharing violation: it is tried up to five times, a
+// checkpoint wait apart. Still refused, the run goes on, and every file
+// stays, but nothing is started. Any other failure is not waited for.
 struct TrampoBusy {
   const char* label;
   int refusals;      // sharing violations before the scanner lets go
-  int stopAt;        // the checkpoint that sees a stop request, or -1
-  bool gone;         // the copy is deleted instead, just before the hand-over
+  bool deleted;      // a deletion of the copy is tried just before the hand-over
   int refusalsLeft;  // so the opens tried were refusals - refusalsLeft (+1 when one succeeded)
   int checkpoints;
   bool started;
@@ -657,35 +768,46 @@ TEST_P(WorkerTrampoBusy, RetriesOnlyASharingViolationAFewTimes) {
   const TrampoBusy& c = GetParam();
   const std::string copy = std::string(kExtract) + "\\trampo.exe";
   host.fakeFiles.RefuseReads(copy, c.refusals);
-  host.stopAtCheckpoint = c.stopAt;
   // Checkpoint 18 is the last before the hand-over.
   host.atCheckpoint = [&](int n) {
-    if (n == 18 && c.gone) host.fakeFiles.Erase(copy.c_str());
+    if (n == 18 && c.deleted) {
+      EXPECT_NE(FsResult::kOk, host.fakeFiles.Erase(copy.c_str()));
+    }
   };
   run();
   EXPECT_EQ(c.refusalsLeft, host.fakeFiles.ReadRefusalsLeft(copy));
   EXPECT_EQ(c.checkpoints, host.checkpoints) << "one checkpoint wait between attempts";
   EXPECT_EQ(100u, host.lastWait);
   EXPECT_EQ(c.started ? 1u : 0u, host.starts.size());
-  // Past the copies every file stays, whether trampo.exe was started or not.
   EXPECT_EQ(names({0, 1, 2, 3, 4}, {kPacked, kArchive}), inTemp());
-  EXPECT_EQ(c.gone ? names({1, 2, 3, 4}) : names({0, 1, 2, 3, 4}), inExtract());
+  EXPECT_EQ(names({0, 1, 2, 3, 4}), inExtract());
   EXPECT_EQ(0, host.positions.back());
   EXPECT_EQ("", host.statuses.back());
 }
 
 const TrampoBusy kTrampoBusy[] = {
-    {"free", 0, -1, false, 0, 18, true},
-    {"refusedOnce", 1, -1, false, 0, 19, true},
-    {"refusedFourTimes", 4, -1, false, 0, 22, true},
-    {"refusedFiveTimes", 5, -1, false, 0, 22, false},
-    {"heldLonger", 9, -1, false, 4, 22, false},
-    {"stopDuringTheRetries", 9, 20, false, 7, 20, false},
-    {"deletedIsNotWaitedFor", 0, -1, true, 0, 18, false},
+    {"free", 0, false, 0, 18, true},
+    {"refusedOnce", 1, false, 0, 19, true},
+    {"refusedFourTimes", 4, false, 0, 22, true},
+    {"refusedFiveTimes", 5, false, 0, 22, false},
+    {"heldLonger", 9, false, 4, 22, false},
+    {"deletionRefused", 0, true, 0, 18, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WorkerTrampoBusy, ::testing::ValuesIn(kTrampoBusy),
                          [](const ::testing::TestParamInfo<TrampoBusy>& p) { return p.param.label; });
+
+// A stop request seen between the attempts is a stop while copying.
+TEST_F(WorkerTest, StopWhileWaitingForAHoldRollsBack) {
+  host.fakeFiles.RefuseReads(std::string(kExtract) + "\\trampo.exe", 9);
+  // Checkpoints 12 to 15 are the waits between attempts to hold the first copy.
+  host.stopAtCheckpoint = 13;
+  run();
+  EXPECT_EQ(14, host.checkpoints);
+  EXPECT_TRUE(host.starts.empty());
+  EXPECT_EQ(names({1, 2, 3, 4}, {kPacked, kArchive}), inTemp());
+  EXPECT_EQ(names({0}), inExtract());
+}
 
 // A trampo.exe that is not the payload's is never started: neither one that
 // can be read nor one that another program holds so that it cannot be opened,
