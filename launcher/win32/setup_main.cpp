@@ -1,6 +1,8 @@
 // setup's entry and its one window, the ProgressDialog: a small frameless
 // "Please wait..." box that starts the extraction worker and closes when the
-// worker asks it to, or when the system does.
+// worker asks it to, or when the system does. Once the worker has started
+// trampo.exe, the process outlives the box, invisibly, until the worker has
+// waited for trampo.exe's end and let go of the files it holds for it.
 
 #include <windows.h>
 
@@ -18,6 +20,9 @@
 namespace {
 
 const DWORD kStopGraceMilliseconds = 500;
+// The worker bounds its wait for trampo.exe itself; this only keeps a worker
+// that never returns from keeping the process.
+const DWORD kHandOverBound = launcher::ExtractionWorker::kHandOverMilliseconds + 5000;
 
 // What the worker reads. When the dialog closes before the worker ends, the
 // worker is left running and the program ends after the grace time, so this
@@ -29,14 +34,16 @@ struct WorkerShare {
   HINSTANCE instance;
   HANDLE stopEvent;
   HANDLE package;  // the package's mutex, handed on to trampo.exe
+  volatile LONG handedOver;  // 1 once the worker has started trampo.exe
   char extractPath[MAX_PATH];
 };
 
-// The worker's close request is the thread's last act (the host ends COM
-// before it makes it), so the dialog's grace ends with the thread.
+// The worker's close request is its last use of the dialog (the host ends
+// COM before it makes it); after a hand-over it goes on waiting for the
+// started program, and the program waits for the thread.
 DWORD WINAPI ExtractionWorkerThread(LPVOID parameter) {
-  const WorkerShare& share = *static_cast<const WorkerShare*>(parameter);
-  launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent, share.package);
+  WorkerShare& share = *static_cast<WorkerShare*>(parameter);
+  launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent, share.package, &share.handedOver);
   launcher::ExtractionWorker worker(host, share.extractPath);
   return static_cast<DWORD>(worker.Run());
 }
@@ -64,7 +71,8 @@ size_t PrepareExtractPath(char (&extractPath)[MAX_PATH]) {
 // only on WinMain's thread while it pumps.
 class ProgressDialog {
  public:
-  explicit ProgressDialog(WorkerShare& share) : share_(share), icon_(nullptr), worker_(nullptr) {}
+  explicit ProgressDialog(WorkerShare& share)
+      : share_(share), icon_(nullptr), worker_(nullptr), ended_(false), awaitWorker_(false) {}
 
   static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
@@ -79,6 +87,24 @@ class ProgressDialog {
         return self->End(true);
       default:
         return FALSE;  // Enter and Escape do nothing
+    }
+  }
+
+  // After the message loop. A worker that asked to close may still be
+  // holding the files for the program it started: the box goes, and the
+  // program ends with the worker.
+  void AwaitWorker(HWND dialog) {
+    if (!awaitWorker_) return;
+    DestroyWindow(dialog);
+    // A control update the worker sent before it saw the box go is answered
+    // (a send to a destroyed control fails at once); nothing else is pumped.
+    const DWORD start = GetTickCount();
+    for (DWORD waited = 0; waited < kHandOverBound; waited = GetTickCount() - start) {
+      const DWORD woken =
+          MsgWaitForMultipleObjects(1, &worker_, FALSE, kHandOverBound - waited, QS_SENDMESSAGE);
+      if (woken != WAIT_OBJECT_0 + 1) return;
+      MSG sent;
+      PeekMessageA(&sent, nullptr, 0, 0, PM_NOREMOVE);
     }
   }
 
@@ -98,22 +124,23 @@ class ProgressDialog {
   // ends: a worker that asked to close is ending, one that did not gets the
   // whole grace to see the stop.
   BOOL End(bool workerAsked) {
+    if (ended_) return TRUE;  // the box's destruction after the loop
+    ended_ = true;
+    // Once trampo.exe runs, the worker only waits for it: no stop, no grace.
+    if (InterlockedCompareExchange(&share_.handedOver, 0, 0) != 0) workerAsked = true;
+    awaitWorker_ = workerAsked && worker_ != nullptr;
     if (icon_ != nullptr) {
       DestroyIcon(icon_);
       icon_ = nullptr;
     }
     DWORD workerExit = 0;
     if (worker_ != nullptr) GetExitCodeThread(worker_, &workerExit);
-    if (workerExit == STILL_ACTIVE) {
+    if (workerExit == STILL_ACTIVE && !workerAsked) {
       SetEvent(share_.stopEvent);
       // Deliberately not pumping: the worker's control updates wait, and the
       // program ends after the grace time whatever the worker has reached.
-      // Neither wait handles sent messages or burns the processor.
-      if (workerAsked) {
-        WaitForSingleObject(worker_, kStopGraceMilliseconds);
-      } else {
-        Sleep(kStopGraceMilliseconds);
-      }
+      // The wait handles no sent message and burns no processor time.
+      Sleep(kStopGraceMilliseconds);
     }
     if (share_.stopEvent != nullptr) {
       CloseHandle(share_.stopEvent);
@@ -126,6 +153,8 @@ class ProgressDialog {
   WorkerShare& share_;
   HICON icon_;
   HANDLE worker_;
+  bool ended_;
+  bool awaitWorker_;
 };
 
 }  // namespace
@@ -155,5 +184,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  progress.AwaitWorker(dialog);
   return static_cast<int>(message.wParam);
 }

@@ -19,13 +19,13 @@ bool RegisterProgressClass() {
   return init(&classes) != FALSE;
 }
 
-void HandOver(const char* file, const char* parameters, HANDLE package) {
+HANDLE HandOver(const char* file, const char* parameters, HANDLE package) {
   using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
   // Looked up at each call (setup makes one): a function-local static would
   // bring the runtime's thread-safe initialisation guard and its threads
   // library into setup.exe.
   ShellExecuteExFn execute = platform::win32::SystemFunction<ShellExecuteExFn>("shell32.dll", "ShellExecuteExA");
-  if (execute == nullptr) return;
+  if (execute == nullptr) return nullptr;
   SetEnvironmentVariableA(platform::win32::kHandOverVariable, "1");
   SHELLEXECUTEINFOA start = {};
   start.cbSize = sizeof start;
@@ -34,12 +34,12 @@ void HandOver(const char* file, const char* parameters, HANDLE package) {
   start.lpFile = file;
   start.lpParameters = parameters;
   start.nShow = SW_SHOWNORMAL;
-  if (!execute(&start) || start.hProcess == nullptr) return;
-  // trampo.exe's copy lives as long as it does; setup ends right after this.
+  if (!execute(&start) || start.hProcess == nullptr) return nullptr;
+  // trampo.exe's copy lives as long as it does.
   HANDLE copy = nullptr;
   if (package != nullptr)
     DuplicateHandle(GetCurrentProcess(), package, start.hProcess, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
-  CloseHandle(start.hProcess);
+  return start.hProcess;
 }
 
 bool InitialiseCom() {

@@ -18,19 +18,22 @@ void WriteDiagnosticLine(const char* line) {
   WriteFile(out, "\n", 1, &written, nullptr);
 }
 
-WorkerHost::WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package)
+WorkerHost::WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package, volatile LONG* handedOver)
     : dialog_(dialog),
       instance_(instance),
       // ShellExecute may hand the start to shell extensions, which expect COM.
       com_(InitialiseCom()),
       stopEvent_(stopEvent),
       package_(package),
+      handedOver_(handedOver),
+      started_(nullptr),
       progress_(GetDlgItem(dialog, IDC_PROGRESS)),
       percent_(GetDlgItem(dialog, IDC_PERCENT)),
       status_(GetDlgItem(dialog, IDC_STATUS)),
       shownPosition_(-1) {}
 
 WorkerHost::~WorkerHost() {
+  if (started_ != nullptr) CloseHandle(started_);
   if (com_) UninitialiseCom();
 }
 
@@ -112,8 +115,17 @@ NameCharacters WorkerHost::AnsiCharacters() {
   return characters;
 }
 
-void WorkerHost::ShellOpen(const char* file, const char* parameters) {
-  win32::HandOver(file, parameters, package_);
+bool WorkerHost::ShellOpen(const char* file, const char* parameters) {
+  started_ = win32::HandOver(file, parameters, package_);
+  if (started_ != nullptr && handedOver_ != nullptr) InterlockedExchange(handedOver_, 1);
+  return started_ != nullptr;
+}
+
+void WorkerHost::AwaitStarted(uint32_t milliseconds) {
+  if (started_ == nullptr) return;
+  WaitForSingleObject(started_, milliseconds);
+  CloseHandle(started_);
+  started_ = nullptr;
 }
 
 void WorkerHost::Diagnostic(const char* line) { WriteDiagnosticLine(line); }

@@ -16,7 +16,11 @@ class WorkerHost : public launcher::WorkerHost {
  public:
   // COM is initialised here for the shell's start and ended by RequestClose.
   // `package`: the package's mutex, which the hand-over gives trampo.exe.
-  WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package = nullptr);
+  // `handedOver` (when not nullptr) is set to 1 once a program is started,
+  // before the close request, for the dialog to know that the worker will
+  // go on waiting for it.
+  WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package = nullptr,
+             volatile LONG* handedOver = nullptr);
   ~WorkerHost() override;
   WorkerHost(const WorkerHost&) = delete;
   WorkerHost& operator=(const WorkerHost&) = delete;
@@ -33,7 +37,8 @@ class WorkerHost : public launcher::WorkerHost {
   bool LoadPayload(const unsigned char** data, uint32_t* size) override;
   bool OwnPath(PathText* path) override;
   NameCharacters AnsiCharacters() override;
-  void ShellOpen(const char* file, const char* parameters) override;
+  bool ShellOpen(const char* file, const char* parameters) override;
+  void AwaitStarted(uint32_t milliseconds) override;
   void Diagnostic(const char* line) override;
   platform::FileAccess& files() override;
   Memory& memory() override;
@@ -51,6 +56,8 @@ class WorkerHost : public launcher::WorkerHost {
   bool com_;  // to be ended
   HANDLE stopEvent_;
   HANDLE package_;
+  volatile LONG* handedOver_;
+  HANDLE started_;  // the program ShellOpen started, until awaited
   platform::win32::FileAccess files_;
   // The controls, looked up once: the template's, which outlive the worker.
   // Each send to the dialog thread is costly (a round trip through the
