@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/win32/package_instance.h"
 #include "tests/support/e2e_support.h"
@@ -419,6 +420,91 @@ TEST_F(PackageTest, LaterStartsWriteNothingAndBringTheRunningWizardToTheFront) {
   ASSERT_TRUE(later.Start(setupExe, "", Environment(), root_));
   EXPECT_EQ(EndsAtOnce(later), 18);
   EXPECT_TRUE(WaitUntil([&] { return PumpedForeground() == question; }, 5000)) << "the question is not in front";
+}
+
+// A program of the user's that lies in wait in a folder and, as fast as it
+// can, rewrites the files it names there the moment they appear and for as
+// long as it runs: opened for writing whatever others share, its own bytes
+// written over the whole file.
+class FolderRewriter {
+ public:
+  struct Victim {
+    std::string name, bytes;
+    long attempts = 0;  // opens tried while the file was there
+    long rewrites = 0;  // of them, the ones that wrote it
+  };
+  FolderRewriter(std::string folder, std::vector<Victim> victims)
+      : folder_(std::move(folder)), victims_(std::move(victims)) {
+    thread_ = CreateThread(nullptr, 0, Loop, this, 0, nullptr);
+  }
+  ~FolderRewriter() { Stop(); }
+  void Stop() {
+    if (!thread_) return;
+    InterlockedExchange(&stop_, 1);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  const Victim& victim(const std::string& name) const {
+    for (const Victim& v : victims_)
+      if (v.name == name) return v;
+    return victims_.front();
+  }
+
+ private:
+  static DWORD WINAPI Loop(LPVOID self) {
+    static_cast<FolderRewriter*>(self)->Run();
+    return 0;
+  }
+  void Run() {
+    while (InterlockedCompareExchange(&stop_, 0, 0) == 0) {
+      for (Victim& v : victims_) {
+        const std::string path = folder_ + "\\" + v.name;
+        if (!Exists(path)) continue;
+        ++v.attempts;
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        DWORD written = 0;
+        if (::WriteFile(file, v.bytes.data(), static_cast<DWORD>(v.bytes.size()), &written, nullptr) &&
+            SetEndOfFile(file))
+          ++v.rewrites;
+        CloseHandle(file);
+      }
+      Sleep(1);
+    }
+  }
+  std::string folder_;
+  std::vector<Victim> victims_;
+  HANDLE thread_ = nullptr;
+  volatile LONG stop_ = 0;
+};
+
+// Such a program in TEMP from before setup.exe starts until the wizard has
+// ended, after _install.exe (with a program of its own that leaves a mark
+// when it runs) and after a product file: nothing of its runs, the package's
+// wizard does, and what it installs is the package's, byte for byte.
+TEST_F(PackageTest, AProgramRewritingTempChangesNothingThatRunsOrIsInstalled) {
+  // The framework installer's stand-in writes "<its own path>.started" when it runs.
+  const std::string foreign = ReadFile(uidriver::OwnFolder() + "\\install.exe");
+  ASSERT_FALSE(foreign.empty());
+  FolderRewriter rewriter(temp_, {{"_install.exe", foreign}, {"quilbox.exe", "MZ not the product"}});
+  HWND window = StartPackage(uidriver::OwnFolder() + "\\setup.exe");
+  ASSERT_NE(window, nullptr) << "the package's wizard did not show";
+  Press(FindByCaption(window, "Next >"));
+  ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Install Now")); }, 5000));
+  Press(FindByCaption(window, "Install Now"));
+  ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Installation Completed")); }, 240000));
+  Press(FindByCaption(window, "Finish"));
+  ASSERT_TRUE(WizardEnds(10000));
+  rewriter.Stop();
+  for (const char* name : {"_install.exe", "quilbox.exe"}) {
+    const FolderRewriter::Victim& v = rewriter.victim(name);
+    std::printf("%s: %ld rewrites tried, %ld written\n", name, v.attempts, v.rewrites);
+    EXPECT_GT(v.attempts, 0) << name << " was never there to rewrite";
+  }
+  EXPECT_FALSE(Exists(temp_ + "\\_install.exe.started")) << "the stranger ran in the wizard's place";
+  ExpectInstalledByteForByte();
 }
 
 TEST_F(PackageTest, PackageForAMissingFrameworkStartsItsInstaller) {
