@@ -25,6 +25,10 @@ class TrackedFiles : public platform::fake::FileSystem {
     touched.push_back(path);
     return FileSystem::OpenSharingReads(path, file);
   }
+  platform::FsResult OpenSharingReadsWithTimes(const char* path, platform::FileHandle* file) override {
+    touched.push_back(path);
+    return FileSystem::OpenSharingReadsWithTimes(path, file);
+  }
   platform::FsResult CreateHeld(const char* path, platform::FileHandle* file) override {
     touched.push_back(path);
     return FileSystem::CreateHeld(path, file);

@@ -251,12 +251,17 @@ bool ExtractionWorker::UnpackedPath(const PayloadEntry& entry, PathText* path) c
 
 template <typename Write>
 ExtractionWorker::Written ExtractionWorker::WriteAndHold(const PathText& path, uint64_t offset, uint32_t size,
-                                                         FileHandle* held, Write write) {
+                                                         const platform::FileTimes* times, FileHandle* held,
+                                                         Write write) {
   for (int attempt = 1;; ++attempt) {
-    if (!write()) return Written::kFailed;
+    // Once another program has had it, a write refused is that program's
+    // doing: the run starts nothing, but it is no failure of its own.
+    if (!write()) return attempt == 1 ? Written::kFailed : Written::kNotHeld;
     ScopedFile hold(files_);
     if (!OpenAgainstChange(path, &hold)) return Written::kNotHeld;
     if (HoldsPayloadBytes(hold.get(), offset, size)) {
+      // Reading it through may have given it a new access time.
+      if (times != nullptr) files_.SetTimes(hold.get(), *times);
       *held = hold.Release();
       return Written::kHeld;
     }
@@ -372,14 +377,15 @@ ExtractionWorker::Outcome ExtractionWorker::UnpackEntries() {
     // An earlier entry of this name is held by this run: it is replaced.
     if (OwnFiles::Held* earlier = HeldOf(entry_.path())) OwnFiles::Close(files_, earlier);
     FileHandle hold = kNoFile;
-    const Written written = WriteAndHold(entry_.path(), dataOffset_, entry.sizeLow, &hold, [&] {
+    const platform::FileTimes times = {entry.creationTime, entry.lastAccessTime, entry.lastWriteTime};
+    const Written written = WriteAndHold(entry_.path(), dataOffset_, entry.sizeLow, &times, &hold, [&] {
       ScopedFile unpacked(files_);
       if (!CreateOwn(entry_.path(), &unpacked, true) || entry.sizeLow == 0 ||
           dataOffset_ + entry.sizeLow > archiveData_.size() ||  // never read past the buffer
           files_.WriteOn(unpacked.get(), archiveData_.data() + dataOffset_, entry.sizeLow) != FsResult::kOk) {
         return false;
       }
-      files_.SetTimes(unpacked.get(), {entry.creationTime, entry.lastAccessTime, entry.lastWriteTime});
+      files_.SetTimes(unpacked.get(), times);
       return true;
     });
     if (written == Written::kFailed) {
@@ -453,7 +459,8 @@ ExtractionWorker::Outcome ExtractionWorker::CopyEntries() {
         if (!copy()) return Outcome::kRollback;
         allHeld_ = false;
       } else {
-        const Written written = WriteAndHold(targetPath, held->offset, held->size, &held->copy, copy);
+        // The copy's times are the platform copy's.
+        const Written written = WriteAndHold(targetPath, held->offset, held->size, nullptr, &held->copy, copy);
         if (written == Written::kFailed) return Outcome::kRollback;
         if (written == Written::kNotHeld) allHeld_ = false;
       }
@@ -513,7 +520,7 @@ bool ExtractionWorker::HoldsPayloadBytes(FileHandle file, uint64_t offset, uint3
 // goes away by waiting.
 bool ExtractionWorker::OpenAgainstChange(const PathText& path, ScopedFile* file) {
   for (int attempt = 1;; ++attempt) {
-    const FsResult opened = files_.OpenSharingReads(path.c_str(), file->out());
+    const FsResult opened = files_.OpenSharingReadsWithTimes(path.c_str(), file->out());
     if (opened == FsResult::kOk) return true;
     if (opened != FsResult::kSharingViolation || attempt == kHoldAttempts) return false;
     if (StopRequested()) return false;

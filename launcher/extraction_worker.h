@@ -103,12 +103,14 @@ class ExtractionWorker {
   void HandOver();
   enum class Written { kHeld, kNotHeld, kFailed };
   // Runs `write` (true when it wrote the file at `path`), then holds the
-  // file in *held, when it holds exactly `size` payload bytes from `offset`.
+  // file in *held, when it holds exactly `size` payload bytes from `offset`,
+  // and gives it `times` (when not nullptr) again.
   // Between the two another program may have changed it: then it is written
-  // again. kFailed when `write` failed, kNotHeld when the file could not be
-  // held as written.
+  // again. kFailed when `write` failed the first time, kNotHeld when the
+  // file could not be held as written.
   template <typename Write>
-  Written WriteAndHold(const PathText& path, uint64_t offset, uint32_t size, FileHandle* held, Write write);
+  Written WriteAndHold(const PathText& path, uint64_t offset, uint32_t size, const platform::FileTimes* times,
+                       FileHandle* held, Write write);
   // Whether the open `file` holds exactly `size` payload bytes from `offset`.
   bool HoldsPayloadBytes(FileHandle file, uint64_t offset, uint32_t size);
   // Opens the file for reading into *file, waiting out a brief hold of

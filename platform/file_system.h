@@ -93,6 +93,11 @@ class FileAccess {
   // start it). kSharingViolation while someone writes it or otherwise holds
   // it against readers, which may soon go away; other failures say so.
   virtual FsResult OpenSharingReads(const char* path, FileHandle* file) = 0;
+  // As OpenSharingReads, for a file this program has written: the handle
+  // may also set the file's times (SetTimes), so that a check that reads it
+  // through need not leave it with a new access time. Setting times asks no
+  // other program's sharing: others may still read and start it.
+  virtual FsResult OpenSharingReadsWithTimes(const char* path, FileHandle* file) = 0;
   // Creates the file anew as CreateSharingWrites does, but for writing and
   // reading, sharing reads only: while it is open no other program can
   // write, replace or delete it, so what is read back through it is what was

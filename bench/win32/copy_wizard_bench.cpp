@@ -175,6 +175,9 @@ class TimedFiles : public platform::FileSystem {
   platform::FsResult OpenSharingReads(const char* path, platform::FileHandle* file) override {
     return real_.OpenSharingReads(path, file);
   }
+  platform::FsResult OpenSharingReadsWithTimes(const char* path, platform::FileHandle* file) override {
+    return real_.OpenSharingReadsWithTimes(path, file);
+  }
   platform::FsResult CreateHeld(const char* path, platform::FileHandle* file) override {
     return real_.CreateHeld(path, file);
   }

@@ -464,6 +464,14 @@ FsResult FileSystem::CreateAnew(const char* path, int access, int share, FileHan
 }
 
 FsResult FileSystem::OpenSharingReads(const char* path, FileHandle* file) {
+  return OpenSharingReadsFor(path, kRead, file);
+}
+
+FsResult FileSystem::OpenSharingReadsWithTimes(const char* path, FileHandle* file) {
+  return OpenSharingReadsFor(path, kRead | kTimes, file);
+}
+
+FsResult FileSystem::OpenSharingReadsFor(const char* path, int access, FileHandle* file) {
   const std::string p = Canonical(path);
   Node* n = Find(p);
   if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
@@ -475,7 +483,7 @@ FsResult FileSystem::OpenSharingReads(const char* path, FileHandle* file) {
     return FsResult::kSharingViolation;
   }
   if (!MayOpen(key, kRead, kShareRead)) return FsResult::kSharingViolation;
-  *file = new File(*this, key, kRead, kShareRead);
+  *file = new File(*this, key, access, kShareRead);
   return FsResult::kOk;
 }
 
@@ -516,7 +524,7 @@ FsResult FileSystem::WriteOn(FileHandle file, const void* data, std::size_t size
 FsResult FileSystem::SetTimes(FileHandle file, const FileTimes& times) {
   File& f = *static_cast<File*>(file);
   Node* n = Find(f.key());
-  if (!n || !(f.access() & kWrite)) return FsResult::kAccessDenied;
+  if (!n || !(f.access() & (kWrite | kTimes))) return FsResult::kAccessDenied;
   n->times = times;
   return FsResult::kOk;
 }

@@ -58,7 +58,7 @@ class FileSystem : public platform::FileSystem {
   // beyond that fails as on a full disk; deleting or shrinking gives room back.
   void FillDiskAfter(std::uint64_t bytes) { freeBytes_ = bytes; }
   // Another program's brief holds of the existing `file` (a scanner's): the
-  // next `times` OpenSharingReads of it fail as sharing violations.
+  // next `times` OpenSharingReads (either form) of it fail as sharing violations.
   void RefuseReads(const std::string& file, int times) { refusedReads_[Key(file)] = times; }
   int ReadRefusalsLeft(const std::string& file) { return refusedReads_[Key(file)]; }
   // Another name for the existing directory `directory`, as a short (8.3)
@@ -101,6 +101,7 @@ class FileSystem : public platform::FileSystem {
 
   FsResult CreateSharingWrites(const char* path, FileHandle* file) override;
   FsResult OpenSharingReads(const char* path, FileHandle* file) override;
+  FsResult OpenSharingReadsWithTimes(const char* path, FileHandle* file) override;
   FsResult CreateHeld(const char* path, FileHandle* file) override;
   FsResult Rewind(FileHandle file) override;
   FsResult SizeOf(FileHandle file, std::uint64_t* size) override;
@@ -127,8 +128,9 @@ class FileSystem : public platform::FileSystem {
     bool deletePending = false;  // removed while held: gone once released
     FileTimes times{};
   };
-  // Access and share bits, as Win32 combines them.
-  static constexpr int kRead = 1, kWrite = 2;
+  // Access and share bits, as Win32 combines them; kTimes (setting a file's
+  // times) is no access that sharing is asked about.
+  static constexpr int kRead = 1, kWrite = 2, kTimes = 4;
   static constexpr int kShareRead = 1, kShareWrite = 2;
   // Whether an open for `access`, sharing `share`, gets past every open file of `key`.
   bool MayOpen(const std::string& key, int access, int share) const;
@@ -136,6 +138,8 @@ class FileSystem : public platform::FileSystem {
   bool AnyOpen(const std::string& key) const;
   // A file created anew (an existing one replaced) with `access` and `share`.
   FsResult CreateAnew(const char* path, int access, int share, FileHandle* file);
+  // An existing file opened for `access`, sharing reads only.
+  FsResult OpenSharingReadsFor(const char* path, int access, FileHandle* file);
   // Absolute, "\"-separated, without a trailing "\" (a root is "C:").
   std::string Normalize(const std::string& path) const;
   // Normalized, with every link on the way replaced by its target (the last

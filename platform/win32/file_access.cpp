@@ -91,6 +91,12 @@ FsResult FileAccess::OpenSharingReads(const char* path, FileHandle* file) {
                 file);
 }
 
+FsResult FileAccess::OpenSharingReadsWithTimes(const char* path, FileHandle* file) {
+  return Opened(CreateFileA(path, GENERIC_READ | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr),
+                file);
+}
+
 FsResult FileAccess::SizeOf(FileHandle file, std::uint64_t* size) {
   LARGE_INTEGER length;
   if (!GetFileSizeEx(ToHandle(file), &length)) return LastFsResult();

@@ -12,6 +12,7 @@ class FileAccess : public platform::FileAccess {
  public:
   FsResult CreateSharingWrites(const char* path, FileHandle* file) override;
   FsResult OpenSharingReads(const char* path, FileHandle* file) override;
+  FsResult OpenSharingReadsWithTimes(const char* path, FileHandle* file) override;
   FsResult CreateHeld(const char* path, FileHandle* file) override;
   FsResult Rewind(FileHandle file) override;
   FsResult SizeOf(FileHandle file, std::uint64_t* size) override;
@@ -53,6 +54,9 @@ class FileSystem : public platform::FileSystem {
     return access_.CreateSharingWrites(path, file);
   }
   FsResult OpenSharingReads(const char* path, FileHandle* file) override { return access_.OpenSharingReads(path, file); }
+  FsResult OpenSharingReadsWithTimes(const char* path, FileHandle* file) override {
+    return access_.OpenSharingReadsWithTimes(path, file);
+  }
   FsResult CreateHeld(const char* path, FileHandle* file) override { return access_.CreateHeld(path, file); }
   FsResult Rewind(FileHandle file) override { return access_.Rewind(file); }
   FsResult SizeOf(FileHandle file, std::uint64_t* size) override { return access_.SizeOf(file, size); }

@@ -339,6 +339,32 @@ TEST_F(HandleAccessContract, FileOpenForReadingCanOnlyBeRead) {
   if (reopened != kNoFile) files().Close(reopened);
 }
 
+// A file this program wrote, held to be checked: like any file open for
+// reading it is nobody else's to change but anyone's to read, and its times
+// can still be set through the hold.
+TEST_F(HandleAccessContract, FileHeldWithItsTimesCanOnlyBeReadButItsTimesSet) {
+  put("checked.exe", Bytes{'M', 'Z', 3});
+  FileHandle held = kNoFile;
+  ASSERT_EQ(files().OpenSharingReadsWithTimes(path("checked.exe").c_str(), &held), FsResult::kOk);
+  FileHandle f = kNoFile;
+  EXPECT_NE(files().CreateSharingWrites(path("checked.exe").c_str(), &f), FsResult::kOk) << "not written";
+  EXPECT_NE(files().Erase(path("checked.exe").c_str()), FsResult::kOk) << "not deleted";
+  ASSERT_EQ(files().OpenSharingReads(path("checked.exe").c_str(), &f), FsResult::kOk) << "but read, as starting it needs";
+  files().Close(f);
+  unsigned char byte = 0;
+  std::size_t got = 0;
+  EXPECT_EQ(files().ReadOn(held, &byte, 1, &got), FsResult::kOk);
+  EXPECT_EQ('M', byte);
+  EXPECT_EQ(files().WriteOn(held, &byte, 1), FsResult::kAccessDenied) << "its bytes are not the hold's to write";
+  // After the reading, as a check sets them back.
+  const std::uint64_t write = 127290600000000000ull, access = 127290700000000000ull;
+  EXPECT_EQ(files().SetTimes(held, {write - 5, access, write}), FsResult::kOk);
+  files().Close(held);
+  EXPECT_EQ(write, p->StoredTimes(path("checked.exe")).lastWrite);
+  EXPECT_EQ(access, p->StoredTimes(path("checked.exe")).lastAccess);
+  EXPECT_EQ(files().OpenSharingReadsWithTimes(path("missing.exe").c_str(), &held), FsResult::kNotFound);
+}
+
 // A file held from its creation: what is read back through the handle is what
 // was written through it, since no other open may write, replace or delete
 // it meanwhile; the name's earlier file is replaced as by any create.

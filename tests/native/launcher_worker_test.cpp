@@ -682,6 +682,9 @@ class RewritingFiles : public platform::FileAccess {
     return files_.CreateSharingWrites(path, file);
   }
   FsResult OpenSharingReads(const char* path, FileHandle* file) override { return files_.OpenSharingReads(path, file); }
+  FsResult OpenSharingReadsWithTimes(const char* path, FileHandle* file) override {
+    return files_.OpenSharingReadsWithTimes(path, file);
+  }
   FsResult CreateHeld(const char* path, FileHandle* file) override {
     const FsResult r = files_.CreateHeld(path, file);
     if (r == FsResult::kOk && fake::Key(path) == fake::Key(victim_)) written_ = *file;

@@ -432,6 +432,7 @@ class FolderRewriter {
     std::string name, bytes;
     long attempts = 0;  // opens tried while the file was there
     long rewrites = 0;  // of them, the ones that wrote it
+    DWORD firstWrite = 0;  // when the first did (GetTickCount)
   };
   FolderRewriter(std::string folder, std::vector<Victim> victims)
       : folder_(std::move(folder)), victims_(std::move(victims)) {
@@ -467,8 +468,8 @@ class FolderRewriter {
         if (file == INVALID_HANDLE_VALUE) continue;
         DWORD written = 0;
         if (::WriteFile(file, v.bytes.data(), static_cast<DWORD>(v.bytes.size()), &written, nullptr) &&
-            SetEndOfFile(file))
-          ++v.rewrites;
+            SetEndOfFile(file) && ++v.rewrites == 1)
+          v.firstWrite = GetTickCount();
         CloseHandle(file);
       }
       Sleep(1);
@@ -490,6 +491,7 @@ TEST_F(PackageTest, AProgramRewritingTempChangesNothingThatRunsOrIsInstalled) {
   ASSERT_FALSE(foreign.empty());
   FolderRewriter rewriter(temp_, {{"_install.exe", foreign}, {"quilbox.exe", "MZ not the product"}});
   HWND window = StartPackage(uidriver::OwnFolder() + "\\setup.exe");
+  const DWORD setupEnded = GetTickCount();
   ASSERT_NE(window, nullptr) << "the package's wizard did not show";
   Press(FindByCaption(window, "Next >"));
   ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Install Now")); }, 5000));
@@ -500,7 +502,9 @@ TEST_F(PackageTest, AProgramRewritingTempChangesNothingThatRunsOrIsInstalled) {
   rewriter.Stop();
   for (const char* name : {"_install.exe", "quilbox.exe"}) {
     const FolderRewriter::Victim& v = rewriter.victim(name);
-    std::printf("%s: %ld rewrites tried, %ld written\n", name, v.attempts, v.rewrites);
+    std::printf("%s: %ld rewrites tried, %ld written", name, v.attempts, v.rewrites);
+    if (v.rewrites) std::printf(", the first %ld ms after setup.exe ended", static_cast<long>(v.firstWrite - setupEnded));
+    std::printf("\n");
     EXPECT_GT(v.attempts, 0) << name << " was never there to rewrite";
   }
   EXPECT_FALSE(Exists(temp_ + "\\_install.exe.started")) << "the stranger ran in the wizard's place";
