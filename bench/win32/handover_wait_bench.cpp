@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "ratio_spread.h"
 
 namespace {
@@ -48,17 +49,6 @@ HWND Shown(DWORD processId, const char* className) {
   return search.found;
 }
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 struct Run {
   double boxClosed = -1, wizardShown = -1, setupEnded = -1;
 };
@@ -78,11 +68,11 @@ bool RunPackage(const std::string& setup, const std::string& temp, Run* run) {
     return false;
   }
   CloseHandle(process.hThread);
-  const double start = Now();
+  const double start = bench::Milliseconds();
   bool boxSeen = false;
   HWND wizard = nullptr;
-  while (Now() - start < kGiveUpMilliseconds && (run->setupEnded < 0 || !wizard)) {
-    const double now = Now() - start;
+  while (bench::Milliseconds() - start < kGiveUpMilliseconds && (run->setupEnded < 0 || !wizard)) {
+    const double now = bench::Milliseconds() - start;
     if (run->boxClosed < 0) {
       const bool box = Shown(process.dwProcessId, "#32770") != nullptr;
       if (box) boxSeen = true;

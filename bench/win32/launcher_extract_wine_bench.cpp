@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "extraction_worker.h"
 #include "launcher/win32/worker_host.h"
 #include "payload_archive.h"
@@ -47,16 +48,7 @@ using Bytes = std::vector<unsigned char>;
 const int kSmallFiles = 2000;
 const uint64_t kTime = 0x01D7E3A1C0D5E000ull;  // a fixed FILETIME
 
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+double Seconds() { return bench::Milliseconds() / 1000.0; }
 
 struct Memory {
   double workingSet = 0, peakWorkingSet = 0, committed = 0, peakCommitted = 0;

@@ -1,0 +1,19 @@
+// The benchmarks' clock: the performance counter, in milliseconds.
+#pragma once
+
+#include <windows.h>
+
+namespace bench {
+
+inline double Milliseconds() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace bench
