@@ -277,8 +277,10 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
   host_.SetProgressRange(1, 100);
   SetProgress(0, "");
   SetStatus("Preparing data file...");
-  if (StopRequested()) return Outcome::kCleanUp;
-  if (StopRequested()) return Outcome::kCleanUp;
+  // The first stage's two checkpoints, one after the other: a stop request
+  // is looked for twice, and a run without one is paced by both.
+  for (int checkpoint = 0; checkpoint < 2; ++checkpoint)
+    if (StopRequested()) return Outcome::kCleanUp;
 
   SetProgress(25, "25%");
   // Eight hex digits must still fit behind the directory.
