@@ -6,10 +6,13 @@
 // later without the user's word.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/native/install_fixture.h"
+#include "wizard/engine/install_manifest.h"
 
 namespace {
 
@@ -32,7 +35,6 @@ struct HoldsFixture : InstallFixture {
   // Every way another program could change or take away the file at `path`;
   // each that got through is named in `through`.
   void TryToChange(const std::string& path) {
-    ++attempts;
     const char* const theirs = "C:\\Temp\\theirs.exe";
     const auto note = [&](const char* how, FsResult r) {
       if (r == FsResult::kOk) through.insert(path + ": " + how);
@@ -61,13 +63,17 @@ struct HoldsFixture : InstallFixture {
     }
     return wrong;
   }
-  // The same for every file the wizard copies or starts.
+  // Every file the wizard copies or starts.
+  std::vector<std::string> Held() {
+    std::vector<std::string> paths;
+    for (const auto& [name, data] : sources) paths.push_back("C:\\Setup\\" + name);
+    paths.push_back(kInstaller);
+    return paths;
+  }
   void TryToChangeAll() {
-    for (const auto& [name, data] : sources) TryToChange("C:\\Setup\\" + name);
-    TryToChange(kInstaller);
+    for (const std::string& path : Held()) TryToChange(path);
   }
 
-  int attempts = 0;
   std::set<std::string> through;
 };
 
@@ -86,9 +92,7 @@ TEST(SourceHolds, NothingChangesTheFilesFromTheStartUpToTheCopy) {
   f.TryToChangeAll();
   f.Click(w.NextButton);
   f.TryToChangeAll();
-  std::vector<std::string> names;
-  for (const auto& [name, data] : f.sources) names.push_back("C:\\Setup\\" + name);
-  names.push_back(kInstaller);
+  const std::vector<std::string> names = f.Held();
   f.host.onPendingEvents = [&](int pass) { f.TryToChange(names[static_cast<std::size_t>(pass) % names.size()]); };
   const std::uint64_t installedAt = f.host.now();
   int ticks = 0;
