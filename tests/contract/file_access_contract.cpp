@@ -319,6 +319,16 @@ TEST_F(HandleAccessContract, FileOpenForReadingCanOnlyBeRead) {
   EXPECT_NE(files().Erase(path("held.exe").c_str()), FsResult::kOk) << "not deleted";
   EXPECT_EQ((Bytes{'M', 'Z', 1}), get("held.exe")) << "but read by another open";
   EXPECT_EQ(files().CopyOnto(path("held.exe").c_str(), path("copy.exe").c_str()), FsResult::kOk) << "and copied from";
+  // As the wizard reads and copies the files it holds, and as others would change them.
+  std::unique_ptr<platform::OpenFile> reader;
+  EXPECT_EQ(files().Open(path("held.exe"), OpenMode::kRead, &reader), FsResult::kOk) << "opened to read";
+  reader.reset();
+  EXPECT_EQ(files().CopyWholeFile(path("held.exe"), path("whole.exe")), FsResult::kOk) << "copied whole";
+  EXPECT_NE(files().Open(path("held.exe"), OpenMode::kWrite, &reader), FsResult::kOk) << "not opened to write";
+  EXPECT_NE(files().WriteAll(path("held.exe"), "theirs"), FsResult::kOk) << "not rewritten";
+  EXPECT_NE(files().CopyWholeFile(path("other.exe"), path("held.exe")), FsResult::kOk) << "not copied onto";
+  EXPECT_NE(files().EraseFile(path("held.exe")), FsResult::kOk) << "not erased";
+  EXPECT_EQ((Bytes{'M', 'Z', 1}), get("whole.exe"));
   unsigned char first = 0;
   std::size_t got = 0;
   EXPECT_EQ(files().ReadOn(held, &first, 1, &got), FsResult::kOk);

@@ -486,7 +486,10 @@ TEST(FrameworkInstaller, ButtonHidesStartsAndEnds) {
     for (const char* args : {"-0", "-10"}) {  // the framework page, the error page
       SCOPED_TRACE(testing::Message() << args << present);
       WizardFixture f;
-      if (present) f.processes.programs.insert("C:\\SETUP\\INSTALL.EXE");
+      if (present) {
+        f.files.PutFile("C:\\Setup\\install.exe", "MZ");
+        f.processes.programs.insert("C:\\SETUP\\INSTALL.EXE");
+      }
       auto& w = f.Start(args);
       f.wizard->OnClick(w.FrameworkInstallButton);
       EXPECT_FALSE(w.FrameworkInstallButton.enabled());

@@ -206,6 +206,52 @@ inline WizardFolder PrepareWizardFolder(const std::string& name) {
   return f;
 }
 
+// The product's files that an install into `setup` and the first search-path
+// directory did not place with the bytes of their sources in `f`.
+inline std::set<std::string> WronglyInstalled(const WizardFolder& f, const std::string& setup) {
+  // Installed under other names, or elsewhere: destination and source.
+  const std::map<std::string, std::string> renamed = {
+      {setup + "\\SETUP32_.NET.EXE", "quilbox_.NET.EXE"}, {setup + "\\SETUP1_.NET.EXE", "SETUP32_.NET.EXE"},
+      {setup + "\\SETUP_.NET.EXE", "SETUP32_.NET.EXE"},   {setup + "\\SETUP1.EXE", "SETUP32.EXE"},
+      {setup + "\\SETUP.EXE", "SETUP32.EXE"},             {f.searchDir + "\\quilbox.dll", "quilbox.dll"}};
+  std::set<std::string> wrong;
+  for (const auto& [path, source] : renamed)
+    if (ReadFile(path) != f.sources.at(source)) wrong.insert(path);
+  for (const auto& [name, data] : f.sources) {
+    if (name == "SETUP32_.NET.EXE" || name == "quilbox_.NET.EXE" || name == "quilbox.dll") continue;
+    if (ReadFile(setup + "\\" + name) != data) wrong.insert(setup + "\\" + name);
+  }
+  return wrong;
+}
+
+// The ways another program could change or take away the file at `path`
+// that the system let through. Each refusal's error is printed, as systems
+// differ in it.
+inline std::set<std::string> ChangesLetThrough(const std::string& path) {
+  const std::string theirs = path + ".theirs";
+  WriteFile(theirs, "theirs");
+  std::set<std::string> through;
+  const auto note = [&](const char* how, bool done) {
+    const DWORD error = GetLastError();
+    if (done)
+      through.insert(how);
+    else
+      std::printf("%s %s: refused, error %lu\n", path.c_str(), how, error);
+  };
+  for (const DWORD disposition : {DWORD{OPEN_EXISTING}, DWORD{TRUNCATE_EXISTING}}) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    note(disposition == OPEN_EXISTING ? "opened for writing" : "truncated", file != INVALID_HANDLE_VALUE);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  note("replaced by a copy", CopyFileA(theirs.c_str(), path.c_str(), FALSE));
+  note("replaced by a move", MoveFileExA(theirs.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+  note("renamed", MoveFileExA(path.c_str(), (path + ".moved").c_str(), 0));
+  note("deleted", DeleteFileA(path.c_str()));
+  DeleteFileA(theirs.c_str());
+  return through;
+}
+
 // The environment the wizard is started with: its own search path, program
 // folders and TEMP.
 inline std::map<std::string, std::string> WizardEnvironment(const WizardFolder& f) {

@@ -130,16 +130,38 @@ TEST_F(FinishingTest, ConfirmedCancelDuringTheCopyLeavesNothingOfTheProduct) {
   EXPECT_TRUE(Exists(folder_.root + "\\temp1.bat"));
 }
 
-TEST_F(FinishingTest, FrameworkButtonStartsTheInstallerAndEnds) {
-  StartWizard("quillon-finishing-framework");
-  ASSERT_TRUE(CopyFileA((uidriver::OwnFolder() + "\\install.exe").c_str(),
-                        (folder_.wizard + "\\install.exe").c_str(), FALSE));
-  HWND window = Run("-0");
-  ASSERT_NE(window, nullptr);
-  Press(FindByCaption(window, "Install Microsoft .NET Framework 2.0 Beta"));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return Exists(folder_.wizard + "\\install.exe.started"); }, 10000));
-  EXPECT_EQ(session_.WaitForExit(10000), 0);
+// The installer beside the wizard from its start is held: another program
+// cannot change it while the page shows, and it is the one started. One
+// that comes there only once the window shows is not started: the window
+// hides and the wizard ends as for a missing installer.
+TEST_F(FinishingTest, FrameworkButtonStartsTheInstallerHeldFromTheStartAndEnds) {
+  for (const bool atStart : {true, false}) {
+    SCOPED_TRACE(atStart ? "installer there at the start" : "installer put there later");
+    StartWizard(atStart ? "quillon-finishing-framework" : "quillon-finishing-framework-later");
+    const std::string installer = folder_.wizard + "\\install.exe", started = installer + ".started";
+    const std::string standIn = uidriver::OwnFolder() + "\\install.exe";
+    if (atStart) {
+      ASSERT_TRUE(CopyFileA(standIn.c_str(), installer.c_str(), FALSE));
+    }
+    HWND window = Run("-0");
+    ASSERT_NE(window, nullptr);
+    if (atStart) {
+      const std::set<std::string> through = ChangesLetThrough(installer);
+      EXPECT_TRUE(through.empty()) << ::testing::PrintToString(through);
+      EXPECT_TRUE(ReadFile(installer) == ReadFile(standIn));
+    } else {
+      ASSERT_TRUE(CopyFileA(standIn.c_str(), installer.c_str(), FALSE));
+    }
+    Press(FindByCaption(window, "Install Microsoft .NET Framework 2.0 Beta"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, 5000));
+    if (atStart) {
+      EXPECT_TRUE(WaitUntil([&] { return Exists(started); }, 10000));
+    }
+    EXPECT_EQ(session_.WaitForExit(10000), 0);
+    if (!atStart) {
+      EXPECT_FALSE(WaitUntil([&] { return Exists(started); }, 2000)) << ReadFile(started);
+    }
+  }
 }
 
 TEST_F(FinishingTest, MakerLinkOpensThePageInTheBrowser) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -103,12 +104,14 @@ class InstallTest : public EndToEndTest {
     ASSERT_FALSE(sources_.empty());
   }
 
-  // From the welcome page through "Install Now" until the chain has written
-  // the uninstall record and gone on to the shortcuts.
-  void InstallToTheShortcuts() {
+  // From the welcome page (where `atWelcome` runs) through "Install Now"
+  // until the chain has written the uninstall record and gone on to the
+  // shortcuts.
+  void InstallToTheShortcuts(const std::function<void()>& atWelcome = nullptr) {
     ASSERT_TRUE(session_.Start(wizardFolder_ + "\\_install.exe", "", WizardEnvironment(folder_), root_));
     HWND window = session_.WaitForWindow("QuillonWizard");
     ASSERT_NE(window, nullptr);
+    if (atWelcome) atWelcome();
 
     HWND next = FindByCaption(window, "Next >");
     ASSERT_NE(next, nullptr);
@@ -147,7 +150,13 @@ TEST_F(InstallTest, WelcomeToFinishingPagePlacesFilesAndRegistryEntries) {
   ASSERT_TRUE(WriteFile(maker + "\\readme.txt", "old"));
   SetFileAttributesA((setup + "\\obsolete.dll").c_str(), FILE_ATTRIBUTE_READONLY);
 
-  ASSERT_NO_FATAL_FAILURE(InstallToTheShortcuts());
+  // Another program at work in the wizard's folder (TEMP, as a rule) while
+  // the welcome page shows cannot change what will be installed.
+  ASSERT_NO_FATAL_FAILURE(InstallToTheShortcuts([&] {
+    const std::string product = wizardFolder_ + "\\quilbox.exe";
+    const std::set<std::string> through = ChangesLetThrough(product);
+    EXPECT_TRUE(through.empty()) << ::testing::PrintToString(through);
+  }));
 
   std::set<std::string> expected{"temp.dat", "SETUP1.EXE", "SETUP.EXE", "SETUP1_.NET.EXE", "SETUP_.NET.EXE"};
   // Every source under its own name, but for the library (on the search
@@ -159,11 +168,7 @@ TEST_F(InstallTest, WelcomeToFinishingPagePlacesFilesAndRegistryEntries) {
   EXPECT_EQ(expected.size(), 31u);
   EXPECT_EQ(Listing(setup), expected);
   EXPECT_EQ(Listing(maker), std::set<std::string>{"Quillon"});
-  EXPECT_EQ(ReadFile(searchDir_ + "\\quilbox.dll"), sources_["quilbox.dll"]);
-  EXPECT_EQ(ReadFile(setup + "\\SETUP32_.NET.EXE"), sources_["quilbox_.NET.EXE"]);
-  EXPECT_EQ(ReadFile(setup + "\\SETUP_.NET.EXE"), sources_["SETUP32_.NET.EXE"]);
-  EXPECT_EQ(ReadFile(setup + "\\SETUP.EXE"), sources_["SETUP32.EXE"]);
-  EXPECT_EQ(ReadFile(setup + "\\wshom.ocx"), sources_["wshom.ocx"]);
+  EXPECT_TRUE(WronglyInstalled(folder_, setup).empty()) << ::testing::PrintToString(WronglyInstalled(folder_, setup));
   EXPECT_EQ(ReadFile(setup + "\\temp.dat"), "This is a temporary file.\r\n");
 
   const std::string record = RegQuery(StoredSoftwareKey("Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillon"));

@@ -106,15 +106,8 @@ TEST_F(InstallFaultsTest, AProgramInUseAsksAndRetryCompletesTheUpgrade) {
   Answer(box, IDRETRY);
   ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Installation Completed")); }, 120000));
   EXPECT_EQ(session_.FindTopLevel("#32770", "Quillon"), nullptr);
-  // Every file as the package has it (two are installed under other names).
-  for (const auto& [name, data] : folder_.sources) {
-    if (name != "SETUP32_.NET.EXE" && name != "quilbox_.NET.EXE" && name != "quilbox.dll") {
-      EXPECT_EQ(ReadFile(setup_ + "\\" + name), data) << name;
-    }
-  }
-  EXPECT_EQ(ReadFile(setup_ + "\\SETUP32_.NET.EXE"), folder_.sources["quilbox_.NET.EXE"]);
-  EXPECT_EQ(ReadFile(folder_.searchDir + "\\quilbox.dll"), folder_.sources["quilbox.dll"]);
-  EXPECT_EQ(ReadFile(product), folder_.sources["quilbox.exe"]);
+  // Every file as the package has it.
+  EXPECT_TRUE(WronglyInstalled(folder_, setup_).empty()) << ::testing::PrintToString(WronglyInstalled(folder_, setup_));
   Press(FindByCaption(window, "Finish"));
   EXPECT_EQ(session_.WaitForExit(10000), 0);
 }

@@ -9,6 +9,7 @@
 #include "wizard/engine/install_manifest.h"
 #include "wizard/engine/install_start.h"
 #include "wizard/engine/product_registry.h"
+#include "wizard/engine/source_holds.h"
 #include "wizard/model/cancel_flag.h"
 #include "wizard/model/marker_file.h"
 #include "wizard/model/setup_paths.h"
@@ -69,16 +70,22 @@ CopyOutcome PerformEntry(const ManifestEntry& entry, const std::string& source, 
 void PerformManifest(const ChainStep& step) {
   WizardWindow& w = step.window;
   const Platform& p = step.platform;
-  const std::string folder = p.env.ProgramFolder();
   for (const ManifestEntry& entry : InstallManifest()) {
     const std::string destination = ManifestDestination(entry, p.env);
     if (destination.empty()) continue;
-    const std::string source = folder + "\\" + entry.source;
+    const std::string source = p.sources.PathOf(entry.source);
     const std::string countedBefore = w.BytesCopied.text();
-    for (;;) {
+    for (bool retry = false;; retry = true) {
       // Once the user has cancelled, nothing more is placed on the machine.
       if (CancelFlagSet(w)) return;
-      const CopyOutcome outcome = PerformEntry(entry, source, destination, w, p);
+      // Only a source held since the start-up is copied: what came to its
+      // path later may be any program's. The user's Retry says it has been
+      // put back; it is held then.
+      const FsResult held = entry.kind == ManifestKind::kMarker ? FsResult::kOk
+                            : retry                             ? p.sources.HoldAgain(entry.source)
+                                                                : p.sources.Held(entry.source);
+      const CopyOutcome outcome = held == FsResult::kOk ? PerformEntry(entry, source, destination, w, p)
+                                                        : CopyOutcome::Source(p.files.ErrorText(held));
       if (outcome.ok() || CancelFlagSet(w)) break;
       const bool sourceFailed = outcome.failed == CopyOutcome::Failed::kSource;
       if (!step.AskToRetry(sourceFailed ? CannotReadFileText(source, outcome.reason)

@@ -10,6 +10,7 @@ class Shell;
 
 namespace wizard {
 
+class SourceHolds;
 class WindowHost;
 
 // The machine as the wizard reaches it, handed whole to every part that
@@ -22,6 +23,7 @@ struct Platform {
   WindowHost& host;  // what the steps ask of the window; the Wizard holds the whole host
   platform::Registry& registry;
   platform::Processes& processes;
+  SourceHolds& sources;  // the files of the wizard's folder it copies or starts, held since its start
 };
 
 }  // namespace wizard

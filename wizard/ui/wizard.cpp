@@ -19,7 +19,8 @@ void BindTimers(WizardWindow& window, UiHost& host) {
 
 Wizard::Wizard(const platform::Environment& env, platform::FileSystem& files, platform::Shell& shell, UiHost& host,
                platform::Registry& registry, platform::Processes& processes)
-    : p_{env, files, shell, host, registry, processes},
+    : sources_(files),
+      p_{env, files, shell, host, registry, processes, sources_},
       host_(host),
       navigation_(window_, p_.env, p_.files),
       cancel_(window_, p_) {
@@ -40,6 +41,9 @@ void Wizard::InitCommonControls() {
 void Wizard::Start() {
   InitCommonControls();
   host_.MakeTopMost();
+  // Whatever page comes first: from here on no other program changes what
+  // this one installs or starts.
+  sources_.TakeAll(p_.env.ProgramFolder());
   startState_ = RunLoadSteps(window_, p_.env, p_.files, p_.shell);
 }
 
@@ -73,7 +77,10 @@ void Wizard::OnFrameworkInstallButton() {
   // From here on nothing is reported: a missing installer still ends the
   // wizard when Timer17 ticks.
   host_.HideWindow();
-  p_.processes.StartProgram(p_.env.ProgramFolder() + "\\install.exe");
+  // Only the installer held since the start-up: one put there later may be
+  // anyone's, and would run with the installer's rights.
+  if (sources_.Held(kFrameworkInstallerName) == platform::FsResult::kOk)
+    p_.processes.StartProgram(sources_.PathOf(kFrameworkInstallerName));
   window_.Timer17.SetEnabled(true);
 }
 

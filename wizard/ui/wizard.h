@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wizard/engine/source_holds.h"
 #include "wizard/model/platform.h"
 #include "wizard/model/wizard_window.h"
 #include "wizard/removal/cancel.h"
@@ -33,7 +34,8 @@ class Wizard {
   // The platform's common-controls set-up, once. Start runs it unless it has
   // run already; a view that creates real progress bars runs it before them.
   void InitCommonControls();
-  // Runs what creating the window runs, before it is first shown.
+  // Runs what creating the window runs, before it is first shown, and holds
+  // the files of the wizard's folder that it copies or starts.
   void Start();
 
   // A click on a button or check box (Enter presses the default button).
@@ -51,6 +53,7 @@ class Wizard {
   void OnFrameworkInstallerStarted();  // Timer17
   void OpenLink(const Control& link);
 
+  SourceHolds sources_;  // before p_, which refers to it
   Platform p_;
   UiHost& host_;
   WizardWindow window_;
