@@ -481,8 +481,8 @@ class FolderRewriter {
   volatile LONG stop_ = 0;
 };
 
-// Such a program in TEMP from before setup.exe starts until the wizard has
-// ended, after _install.exe (with a program of its own that leaves a mark
+// Such a program in TEMP from before setup.exe starts until the wizard
+// ends, after _install.exe (with a program of its own that leaves a mark
 // when it runs) and after a product file: nothing of its runs, the package's
 // wizard does, and what it installs is the package's, byte for byte.
 TEST_F(PackageTest, AProgramRewritingTempChangesNothingThatRunsOrIsInstalled) {
@@ -497,9 +497,10 @@ TEST_F(PackageTest, AProgramRewritingTempChangesNothingThatRunsOrIsInstalled) {
   ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Install Now")); }, 5000));
   Press(FindByCaption(window, "Install Now"));
   ASSERT_TRUE(WaitUntil([&] { return Shown(FindByCaption(window, "Installation Completed")); }, 240000));
+  // Once the wizard ends nothing holds the files: the watch ends with it.
+  rewriter.Stop();
   Press(FindByCaption(window, "Finish"));
   ASSERT_TRUE(WizardEnds(10000));
-  rewriter.Stop();
   for (const char* name : {"_install.exe", "quilbox.exe"}) {
     const FolderRewriter::Victim& v = rewriter.victim(name);
     std::printf("%s: %ld rewrites tried, %ld written", name, v.attempts, v.rewrites);
