@@ -169,12 +169,12 @@ TEST(InstallChain, AHeldSetupPathHoldsTheChainOnlyUntilReleased) {
   }
 }
 
-TEST(InstallChain, TheTableStatesEachTimersOwnInterval) {
-  wizard::WizardWindow w;
-  for (const wizard::ChainRow* row = wizard::InstallChainBegin(); row != wizard::InstallChainEnd(); ++row) {
-    const wizard::Timer& timer = w.*row->timer;
-    EXPECT_EQ(row->intervalMs, timer.interval()) << timer.name();
-  }
+// One table says what every timer runs: none is left without a step.
+TEST(TimerTable, EveryTimerOfTheWindowRunsAStep) {
+  InstallFixture f;
+  f.PutWizardFolder();
+  auto& w = f.StartWelcome();
+  for (const wizard::Timer* t : w.timers()) EXPECT_TRUE(static_cast<bool>(t->onTick)) << t->name();
 }
 
 TEST(InstallChain, StepsComeAtTheirIntervals) {

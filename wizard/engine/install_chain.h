@@ -8,14 +8,14 @@
 
 namespace wizard {
 
-struct ChainRow;
+struct TimerRow;
 
-// A step of the install at work: the window, the machine, and the step's own
-// row of the chain, through which it moves the chain on.
-struct ChainStep {
+// A timer's step at work: the window, the machine, and the step's own row of
+// the timer table, through which the install's steps move it on.
+struct TimerStep {
   WizardWindow& window;
   const Platform& platform;
-  const ChainRow& row;
+  const TimerRow& row;
   CancelAndExit& cancel;
 
   // The row's timer off. Steps begin with it, so that nothing they do can run
@@ -32,24 +32,18 @@ struct ChainStep {
   bool AskToRetry(const std::string& text) const;
 };
 
-// One row of the install chain (the table is in install_chain.cpp).
-struct ChainRow {
+// One row of the window's timer table (wizard/ui/timer_table.cpp): what a
+// timer's tick runs and what it hands on to. The intervals are the window's
+// own (wizard/model/wizard_window.cpp).
+struct TimerRow {
   Timer WizardWindow::*timer;
-  int intervalMs;  // the timer's own, as the window sets it; stated here for the reader
-  void (*step)(const ChainStep&);
+  void (*step)(const TimerStep&);
   Timer WizardWindow::*next;          // nullptr: nothing follows through this row
   Control WizardWindow::*statusLine;  // nullptr: the step shows no status
   const char* status;
 };
 
-// The table, top to bottom, for those who check it against the window.
-const ChainRow* InstallChainBegin();
-const ChainRow* InstallChainEnd();
-
-// Sets each chain timer's step. Call once per window.
-void BindInstallChain(WizardWindow& window, const Platform& platform, CancelAndExit& cancel);
-
-// Enables the chain's first step.
+// Enables the install's first step (Timer6).
 void StartInstallChain(WizardWindow& window);
 
 }  // namespace wizard

@@ -67,7 +67,7 @@ CopyOutcome PerformEntry(const ManifestEntry& entry, const std::string& source, 
 // Every entry ends with its destination holding its source's bytes, or with
 // the user's Cancel; a Retry runs the entry again from its start, with the
 // byte counter as it was before it, so that no file counts twice.
-void PerformManifest(const ChainStep& step) {
+void PerformManifest(const TimerStep& step) {
   WizardWindow& w = step.window;
   const Platform& p = step.platform;
   for (const ManifestEntry& entry : InstallManifest()) {
@@ -98,14 +98,14 @@ void PerformManifest(const ChainStep& step) {
 
 // Runs `write` until it succeeds or the user cancels.
 template <typename Write>
-void WriteKeyOrAsk(const ChainStep& step, platform::RegistryRoot root, const char* key, Write write) {
+void WriteKeyOrAsk(const TimerStep& step, platform::RegistryRoot root, const char* key, Write write) {
   for (RegResult r = write(); r != RegResult::kOk; r = write())
     if (!step.AskToRetry(CannotWriteKeyText(root, key, step.platform.registry.ErrorText(r)))) return;
 }
 
 }  // namespace
 
-void WaitForMarker(const ChainStep& step) {
+void WaitForMarker(const TimerStep& step) {
   const Platform& p = step.platform;
   WizardWindow& w = step.window;
   const std::string marker = MarkerPath(p.env);
@@ -122,7 +122,7 @@ void WaitForMarker(const ChainStep& step) {
     step.HandOn();
     return;
   }
-  if (CancelFlagSet(w) || ++w.markerWaitTicks < kMarkerPatienceMs / step.row.intervalMs) return;
+  if (CancelFlagSet(w) || ++w.markerWaitTicks < kMarkerPatienceMs / (w.*step.row.timer).interval()) return;
   // Long enough for a folder on its way out to have gone: say why, rather
   // than wait without a word. Stopped while the box shows, so that its
   // message loop runs no further tick.
@@ -132,13 +132,13 @@ void WaitForMarker(const ChainStep& step) {
   (w.*step.row.timer).SetEnabled(true);
 }
 
-void PassOn(const ChainStep& step) {
+void PassOn(const TimerStep& step) {
   step.Stop();
   step.ShowStatus();
   step.HandOn();
 }
 
-void CopyFiles(const ChainStep& step) {
+void CopyFiles(const TimerStep& step) {
   WizardWindow& w = step.window;
   w.FinishingPage.SetVisible(false);
   // Off before the first copy: the copy lets events run, and the step must
@@ -161,19 +161,19 @@ void CopyFiles(const ChainStep& step) {
   step.HandOn();
 }
 
-void ShowFinishingPage(const ChainStep& step) {
+void ShowFinishingPage(const TimerStep& step) {
   step.Stop();
   step.window.CopyProgressPage.SetVisible(false);
   step.window.FinishingPage.SetVisible(true);
 }
 
-void HandOnToRegistry(const ChainStep& step) {
+void HandOnToRegistry(const TimerStep& step) {
   step.Stop();
   step.window.CopyProgressPage.SetVisible(false);
   step.HandOn();
 }
 
-void RegisterHandler(const ChainStep& step) {
+void RegisterHandler(const TimerStep& step) {
   step.Stop();
   step.ShowStatus();
   // A cancel confirmed after the copy step has removed the files; the chain
@@ -184,7 +184,7 @@ void RegisterHandler(const ChainStep& step) {
   step.HandOn();
 }
 
-void SaveUninstallRecord(const ChainStep& step) {
+void SaveUninstallRecord(const TimerStep& step) {
   step.Stop();
   step.ShowStatus();
   // An uninstall record of removed files would list a product whose
@@ -195,7 +195,7 @@ void SaveUninstallRecord(const ChainStep& step) {
   step.HandOn();
 }
 
-void StartShortcutSteps(const ChainStep& step) {
+void StartShortcutSteps(const TimerStep& step) {
   WizardWindow& w = step.window;
   step.Stop();
   step.ShowStatus();

@@ -9,13 +9,13 @@ namespace wizard {
 // the registry and, while copying, the host. Once the cancel flag is set the
 // steps still hand on, but write nothing more.
 
-void WaitForMarker(const ChainStep& step);        // Timer6
-void PassOn(const ChainStep& step);               // Timer7, Timer1: the status alone
-void CopyFiles(const ChainStep& step);            // Timer2
-void ShowFinishingPage(const ChainStep& step);    // Timer3
-void HandOnToRegistry(const ChainStep& step);     // Timer4
-void RegisterHandler(const ChainStep& step);      // Timer5
-void SaveUninstallRecord(const ChainStep& step);  // Timer8
-void StartShortcutSteps(const ChainStep& step);   // Timer9
+void WaitForMarker(const TimerStep& step);        // Timer6
+void PassOn(const TimerStep& step);               // Timer7, Timer1: the status alone
+void CopyFiles(const TimerStep& step);            // Timer2
+void ShowFinishingPage(const TimerStep& step);    // Timer3
+void HandOnToRegistry(const TimerStep& step);     // Timer4
+void RegisterHandler(const TimerStep& step);      // Timer5
+void SaveUninstallRecord(const TimerStep& step);  // Timer8
+void StartShortcutSteps(const TimerStep& step);   // Timer9
 
 }  // namespace wizard

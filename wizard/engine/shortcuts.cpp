@@ -25,7 +25,7 @@ void SaveShortcut(platform::ShellObject& shell, const std::string& file, const s
 }
 
 // Desktop, Start menu and Quick Launch: one "Quillon.lnk" to the product.
-void CreateSingle(const ChainStep& step, const char* folderName) {
+void CreateSingle(const TimerStep& step, const char* folderName) {
   const Platform& p = step.platform;
   step.Stop();
   // A cancel confirmed since the dispatch step: the target is gone.
@@ -41,11 +41,11 @@ void CreateSingle(const ChainStep& step, const char* folderName) {
 
 }  // namespace
 
-void CreateDesktopShortcut(const ChainStep& step) { CreateSingle(step, "Desktop"); }
-void CreateStartMenuShortcut(const ChainStep& step) { CreateSingle(step, "StartMenu"); }
-void CreateQuickLaunchShortcut(const ChainStep& step) { CreateSingle(step, nullptr); }
+void CreateDesktopShortcut(const TimerStep& step) { CreateSingle(step, "Desktop"); }
+void CreateStartMenuShortcut(const TimerStep& step) { CreateSingle(step, "StartMenu"); }
+void CreateQuickLaunchShortcut(const TimerStep& step) { CreateSingle(step, nullptr); }
 
-void CreateProgramsGroup(const ChainStep& step) {
+void CreateProgramsGroup(const TimerStep& step) {
   const Platform& p = step.platform;
   step.Stop();
   if (CancelFlagSet(step.window)) return;
@@ -74,7 +74,7 @@ void CreateProgramsGroup(const ChainStep& step) {
   p.processes.StartCommandLine(kRefreshCommand);
 }
 
-void CheckCompletion(const ChainStep& step) {
+void CheckCompletion(const TimerStep& step) {
   WizardWindow& w = step.window;
   for (Timer* pending : {&w.Timer11, &w.Timer12, &w.Timer13, &w.Timer14})
     if (pending->enabled()) return;

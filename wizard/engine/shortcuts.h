@@ -15,10 +15,10 @@ inline constexpr const char* kRefreshCommand = "RUNDLL32.EXE User32.dll, UpdateP
 // completes. After a confirmed cancel a step makes nothing and starts no
 // refresh.
 
-void CreateDesktopShortcut(const ChainStep& step);      // Timer11
-void CreateStartMenuShortcut(const ChainStep& step);    // Timer12
-void CreateProgramsGroup(const ChainStep& step);        // Timer13
-void CreateQuickLaunchShortcut(const ChainStep& step);  // Timer14
-void CheckCompletion(const ChainStep& step);            // Timer15
+void CreateDesktopShortcut(const TimerStep& step);      // Timer11
+void CreateStartMenuShortcut(const TimerStep& step);    // Timer12
+void CreateProgramsGroup(const TimerStep& step);        // Timer13
+void CreateQuickLaunchShortcut(const TimerStep& step);  // Timer14
+void CheckCompletion(const TimerStep& step);            // Timer15
 
 }  // namespace wizard

@@ -11,8 +11,6 @@
 
 namespace wizard {
 
-void CancelAndExit::Bind() { w_.Timer16.onTick = [this] { RunRemovalScript(); }; }
-
 void CancelAndExit::OnCancelButton() {
   const std::string& mode = w_.CancelButton.text();
   if (mode == "Exit" || mode == "Finish") {

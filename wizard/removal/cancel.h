@@ -15,8 +15,6 @@ class CancelAndExit {
  public:
   CancelAndExit(WizardWindow& window, const Platform& platform) : w_(window), p_(platform) {}
 
-  void Bind();  // Timer16
-
   // A press of CancelButton, and every close request, whatever the button's
   // state: "Exit" and "Finish" end at once; "Cancel" writes the removal
   // script, asks, and on Yes cancels (CancelConfirmed).

@@ -14,12 +14,8 @@ class Navigation {
   Navigation(WizardWindow& window, const platform::Environment& env, platform::FileSystem& files)
       : w_(window), env_(env), files_(files) {}
 
-  // Sets Timer10's step.
-  void Bind();
-
   void OnNextButton();
   void OnBackButton();
-  void ShowShortcutOptions();  // Timer10
 
  private:
   int AddToPageCounter(int delta);
@@ -28,5 +24,8 @@ class Navigation {
   const platform::Environment& env_;
   platform::FileSystem& files_;
 };
+
+// Timer10, started by the first Next: the shortcut options page.
+void ShowShortcutOptions(WizardWindow& w);
 
 }  // namespace wizard

@@ -3,7 +3,7 @@
 #include "platform/environment.h"
 #include "platform/processes.h"
 #include "wizard/engine/file_copy.h"
-#include "wizard/engine/install_chain.h"
+#include "wizard/ui/timer_table.h"
 
 namespace wizard {
 
@@ -26,10 +26,7 @@ Wizard::Wizard(const platform::Environment& env, platform::FileSystem& files, pl
       cancel_(window_, p_) {
   BindTimers(window_, host_);
   BindProgressDisplay(window_);
-  navigation_.Bind();
-  BindInstallChain(window_, p_, cancel_);
-  cancel_.Bind();
-  window_.Timer17.onTick = [this] { OnFrameworkInstallerStarted(); };
+  BindTimerTable(window_, p_, cancel_);
 }
 
 void Wizard::InitCommonControls() {
@@ -82,11 +79,6 @@ void Wizard::OnFrameworkInstallButton() {
   if (sources_.Held(kFrameworkInstallerName) == platform::FsResult::kOk)
     p_.processes.StartProgram(sources_.PathOf(kFrameworkInstallerName));
   window_.Timer17.SetEnabled(true);
-}
-
-void Wizard::OnFrameworkInstallerStarted() {
-  window_.Timer17.SetEnabled(false);
-  host_.EndProgram();
 }
 
 void Wizard::OpenLink(const Control& link) {

@@ -50,7 +50,6 @@ class Wizard {
 
  private:
   void OnFrameworkInstallButton();
-  void OnFrameworkInstallerStarted();  // Timer17
   void OpenLink(const Control& link);
 
   SourceHolds sources_;  // before p_, which refers to it
