@@ -14,6 +14,7 @@
 
 #include "tests/support/e2e_support.h"
 #include "ui_driver.h"
+#include "wizard/engine/file_copy.h"
 #include "wizard/ui/win32/resource_ids.h"
 
 namespace {
@@ -31,7 +32,7 @@ using uidriver::Within;
 const char kInstallButton[] = "Install Microsoft .NET Framework 2.0 Beta";
 const char kFrameworkLink[] = "www.microsoft.com/net/basics.mspx";
 const char kQuestion[] = "Are you sure you want to exit the installation?";
-const long kInstallByteTotal = 35212632;
+using wizard::kInstallByteTotal;
 
 long long FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -421,7 +422,7 @@ TEST_F(WizardViewTest, AnInstallByKeyboardAsTheUserSeesIt) {
     ASSERT_GT(span, 0);
     const std::string first = folder_.programFiles + "\\Velmora\\Quillon\\SETUP32_.NET.EXE";
     auto percent = [](long long bytes) {
-      return std::nearbyint(static_cast<double>(std::max(0LL, bytes)) * 100.0 / kInstallByteTotal);
+      return std::nearbyint(static_cast<double>(std::max(0LL, bytes)) * 100.0 / static_cast<double>(kInstallByteTotal));
     };
     int samples = 0, halves = 0;
     bool dragged = false;

@@ -6,8 +6,6 @@
 
 namespace wizard {
 
-void Navigation::Bind() { w_.Timer10.onTick = [this] { ShowShortcutOptions(); }; }
-
 int Navigation::AddToPageCounter(int delta) {
   const int value = PagesPassed(w_) + delta;
   w_.PageCounter.SetText(std::to_string(value));
@@ -31,24 +29,29 @@ void Navigation::OnNextButton() {
   }
 }
 
-void Navigation::ShowShortcutOptions() {
-  w_.Timer10.SetEnabled(false);
-  w_.NextButton.SetText("Install Now");
-  w_.BackButton.SetEnabled(true);
-  w_.WelcomeBand.SetVisible(false);
-  w_.WelcomePage.SetVisible(false);
-  w_.ShortcutOptionsPage.SetVisible(true);
-  w_.StepArrow.SetVisible(false);
+namespace {
+
+// The welcome page and the shortcut options page in each other's place, with
+// what belongs to each.
+void ShowWelcomeOrOptions(WizardWindow& w, bool options) {
+  w.NextButton.SetText(options ? "Install Now" : "Next >");
+  w.BackButton.SetEnabled(options);
+  w.WelcomeBand.SetVisible(!options);
+  w.WelcomePage.SetVisible(!options);
+  w.ShortcutOptionsPage.SetVisible(options);
+  w.StepArrow.SetVisible(!options);
+}
+
+}  // namespace
+
+void ShowShortcutOptions(WizardWindow& w) {
+  w.Timer10.SetEnabled(false);
+  ShowWelcomeOrOptions(w, true);
 }
 
 void Navigation::OnBackButton() {
   if (AddToPageCounter(-1) != 0) return;
-  w_.NextButton.SetText("Next >");
-  w_.BackButton.SetEnabled(false);
-  w_.ShortcutOptionsPage.SetVisible(false);
-  w_.WelcomePage.SetVisible(true);
-  w_.WelcomeBand.SetVisible(true);
-  w_.StepArrow.SetVisible(true);
+  ShowWelcomeOrOptions(w_, false);
 }
 
 }  // namespace wizard
