@@ -253,21 +253,25 @@ template <typename Write>
 ExtractionWorker::Written ExtractionWorker::WriteAndHold(const PathText& path, uint64_t offset, uint32_t size,
                                                          const platform::FileTimes* times, FileHandle* held,
                                                          Write write) {
-  for (int attempt = 1;; ++attempt) {
-    // Once another program has had it, a write refused is that program's
-    // doing: the run starts nothing, but it is no failure of its own.
-    if (!write()) return attempt == 1 ? Written::kFailed : Written::kNotHeld;
-    ScopedFile hold(files_);
-    if (!OpenAgainstChange(path, &hold)) return Written::kNotHeld;
-    if (HoldsPayloadBytes(hold.get(), offset, size)) {
-      // Reading it through may have given it a new access time.
-      if (times != nullptr) files_.SetTimes(hold.get(), *times);
-      *held = hold.Release();
-      return Written::kHeld;
+  // A program that lies in wait can be quicker than the worker in the moment
+  // between writing and holding, now and then: the file is then written
+  // again (a write it refuses, by its brief open, is tried again too), up to
+  // kRewriteAttempts times in all. Only a first write that fails is the run's
+  // own failure.
+  for (int interferences = 0;;) {
+    if (!write()) {
+      if (interferences == 0) return Written::kFailed;
+    } else {
+      ScopedFile hold(files_);
+      if (!OpenAgainstChange(path, &hold)) return Written::kNotHeld;
+      if (HoldsPayloadBytes(hold.get(), offset, size)) {
+        // Reading it through may have given it a new access time.
+        if (times != nullptr) files_.SetTimes(hold.get(), *times);
+        *held = hold.Release();
+        return Written::kHeld;
+      }
     }
-    // Another program wrote it between the two opens: it is written again,
-    // a few times, since a program that lies in wait may be quicker once.
-    if (attempt == kHoldAttempts) return Written::kNotHeld;
+    if (++interferences == kRewriteAttempts) return Written::kNotHeld;
   }
 }
 

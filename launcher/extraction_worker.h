@@ -34,6 +34,8 @@ class ExtractionWorker {
   // Opens of a file just written tried while another program's handle
   // refuses them, a checkpoint wait apart.
   static constexpr int kHoldAttempts = 5;
+  // Writes of a file another program changed before it was held, in all.
+  static constexpr int kRewriteAttempts = 20;
   // How long the files stay held for the started trampo.exe, which ends once
   // the wizard holds what it needs; a trampo.exe that does not end keeps
   // setup's process no longer than this.

@@ -729,7 +729,7 @@ class RewritingFiles : public platform::FileAccess {
 TEST_F(WorkerTest, AFileRewrittenBeforeItIsHeldIsWrittenAgainOrNothingStarts) {
   for (const std::string& victim : {std::string(kTemp) + "trampo.exe", std::string(kTemp) + "data.bin",
                                     std::string(kExtract) + "\\trampo.exe", std::string(kExtract) + "\\readme.txt"}) {
-    for (const int times : {1, ExtractionWorker::kHoldAttempts - 1, ExtractionWorker::kHoldAttempts}) {
+    for (const int times : {1, ExtractionWorker::kRewriteAttempts - 1, ExtractionWorker::kRewriteAttempts}) {
       SCOPED_TRACE(victim + " rewritten " + std::to_string(times) + " times");
       struct Host : FakeHost {
         Host(const std::string& victim, int times) : rewriting(fakeFiles, victim, times) {}
@@ -741,7 +741,7 @@ TEST_F(WorkerTest, AFileRewrittenBeforeItIsHeldIsWrittenAgainOrNothingStarts) {
       ExtractionWorker worker(h, kExtract);
       worker.Run();
       EXPECT_EQ(times, h.rewriting.rewrites);
-      const bool healed = times < ExtractionWorker::kHoldAttempts;
+      const bool healed = times < ExtractionWorker::kRewriteAttempts;
       EXPECT_EQ(healed ? 1u : 0u, h.starts.size());
       const std::string name = victim.substr(victim.rfind('\\') + 1);
       const auto ours = std::find_if(files.begin(), files.end(), [&](const ArchiveFile& f) { return f.name == name; });
