@@ -548,8 +548,13 @@ TEST_F(WizardViewTest, EverySurfaceDragsAndLinksOpenOnEveryPress) {
   EXPECT_TRUE(Shown(label));
   EXPECT_TRUE(Shown(FindByCaption(window, "Next >")));
 
-  // The maker's link opens its page on a press and again on the quick second
-  // press, and moves nothing.
+  // A close request is the window's: a panel that gets one neither closes
+  // nor asks. It is queued before the link's presses, so it has been handled
+  // once the link has opened.
+  PostMessageA(page, WM_CLOSE, 0, 0);
+
+  // The maker's link opens its page on a press, again on the quick second
+  // press and on a right press, and moves nothing.
   HWND link = FindByCaption(window, "www.velmora.com");
   ASSERT_NE(link, nullptr);
   const RECT start = WindowRect(window);
@@ -557,6 +562,8 @@ TEST_F(WizardViewTest, EverySurfaceDragsAndLinksOpenOnEveryPress) {
   PostMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
   PostMessageA(link, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
   PostMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  PostMessageA(link, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+  PostMessageA(link, WM_RBUTTONUP, 0, MAKELPARAM(3, 3));
   auto opened = [&] {
     std::size_t count = 0;
     const std::string text = ReadFile(log);
@@ -565,10 +572,13 @@ TEST_F(WizardViewTest, EverySurfaceDragsAndLinksOpenOnEveryPress) {
       ++count;
     return count;
   };
-  EXPECT_TRUE(WaitUntil([&] { return opened() >= 2; }, 20000)) << ReadFile(log);
+  EXPECT_TRUE(WaitUntil([&] { return opened() >= 3; }, 20000)) << ReadFile(log);
   const RECT after = WindowRect(window);
   EXPECT_EQ(after.left, start.left);
   EXPECT_EQ(after.top, start.top);
+  EXPECT_TRUE(IsWindow(page)) << "a close request destroyed the page";
+  EXPECT_EQ(session_.FindTopLevel("#32770", "Quillon"), nullptr) << "a close request to a page asked";
+  EXPECT_TRUE(Shown(label));
 }
 
 // The two framework pages: texts, the link at the end of its paragraph, the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wizard/ui/win32/input_router.h"
 #include "wizard/ui/win32/resource_ids.h"
 #include "wizard/ui/win32/window_instance.h"
 
@@ -17,26 +18,6 @@ const char kMirrorProperty[] = "QuillonMirror";
 const int kProgressSteps = 10000;
 
 int Px(int twips) { return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel))); }
-
-// Classes with double-clicks (the static labels) report a quick second press
-// as a double-click; it is a press like any other.
-MouseButton ButtonOf(UINT msg) {
-  switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: return MouseButton::kLeft;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: return MouseButton::kRight;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: return MouseButton::kMiddle;
-    default: return MouseButton::kOther;
-  }
-}
-
-bool IsMouseDown(UINT msg) {
-  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
-         msg == WM_XBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK ||
-         msg == WM_MBUTTONDBLCLK || msg == WM_XBUTTONDBLCLK;
-}
 
 WPARAM CheckState(int check) {
   return check == 1 ? BST_CHECKED : check == 2 ? BST_INDETERMINATE : BST_UNCHECKED;
@@ -59,8 +40,9 @@ ControlMirror::~ControlMirror() {
   for (auto& [colour, brush] : brushes_) DeleteObject(brush);
 }
 
-bool ControlMirror::Create(HWND window) {
+bool ControlMirror::Create(HWND window, InputRouter& input) {
   window_ = window;
+  input_ = &input;
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = PanelProc;
@@ -346,46 +328,43 @@ LRESULT ControlMirror::OnCtlColor(HDC dc, HWND hwnd) {
   return reinterpret_cast<LRESULT>(BrushFor(back));
 }
 
-void ControlMirror::OnPaint(HWND hwnd, Child* self) {
+void ControlMirror::OnPaintWindow(HWND window) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  RECT client;
+  GetClientRect(window, &client);
+  FillRect(dc, &client, BrushFor(RGB(255, 255, 255)));
+  EndPaint(window, &ps);
+}
+
+void ControlMirror::OnPaintPanel(HWND hwnd, Child& self) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT client;
   GetClientRect(hwnd, &client);
-  const ControlSpec* s = self ? &self->control->spec() : nullptr;
-  if (self) LoadPendingImage(*self);
-  FillRect(dc, &client, BrushFor(s ? Resolve(s->background, RGB(255, 255, 255)) : RGB(255, 255, 255)));
-  if (self && self->image.bitmap) {
+  LoadPendingImage(self);
+  FillRect(dc, &client, BrushFor(Resolve(self.control->spec().background, RGB(255, 255, 255))));
+  if (self.image.bitmap) {
     HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, self->image.bitmap);
-    BitBlt(dc, 0, 0, std::min<int>(self->image.width, client.right),
-           std::min<int>(self->image.height, client.bottom), source, 0, 0, SRCCOPY);
+    HGDIOBJ old = SelectObject(source, self.image.bitmap);
+    BitBlt(dc, 0, 0, std::min<int>(self.image.width, client.right), std::min<int>(self.image.height, client.bottom),
+           source, 0, 0, SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
   }
   // Outline shapes belong to the panel's own surface.
-  if (self) {
-    for (Control* c : wizard_.window().controls()) {
-      if (c->parent() != self->control || c->kind() != ControlKind::kShape || !c->visible()) continue;
-      HPEN pen = CreatePen(PS_SOLID, 1, Resolve(c->spec().foreground, GetSysColor(COLOR_HIGHLIGHT)));
-      HGDIOBJ oldPen = SelectObject(dc, pen);
-      HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-      const Box& b = c->spec().box;
-      Rectangle(dc, Px(b.left), Px(b.top), Px(b.left + b.width), Px(b.top + b.height));
-      SelectObject(dc, oldBrush);
-      SelectObject(dc, oldPen);
-      DeleteObject(pen);
-    }
+  for (Control* c : wizard_.window().controls()) {
+    if (c->parent() != self.control || c->kind() != ControlKind::kShape || !c->visible()) continue;
+    HPEN pen = CreatePen(PS_SOLID, 1, Resolve(c->spec().foreground, GetSysColor(COLOR_HIGHLIGHT)));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const Box& b = c->spec().box;
+    Rectangle(dc, Px(b.left), Px(b.top), Px(b.left + b.width), Px(b.top + b.height));
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
   }
   EndPaint(hwnd, &ps);
-}
-
-void ControlMirror::OnCommand(HWND hwnd, WORD code) {
-  if (code != BN_CLICKED) return;
-  if (Child* child = FindChild(hwnd)) wizard_.OnClick(*child->control);
-}
-
-void ControlMirror::OnMouseDown(Child* self, UINT msg) {
-  wizard_.OnMousePress(self ? self->control : nullptr, ButtonOf(msg));
 }
 
 bool ControlMirror::OnSetCursor(const Child& self) {
@@ -394,42 +373,44 @@ bool ControlMirror::OnSetCursor(const Child& self) {
   return true;
 }
 
-bool ControlMirror::OnSurfaceMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child* self, LRESULT* result) {
-  *result = 0;
+bool ControlMirror::OnSurfaceBackground(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   switch (msg) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       *result = OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
       return true;
-    case WM_COMMAND:
-      if (lp) OnCommand(reinterpret_cast<HWND>(lp), HIWORD(wp));
-      return true;
     case WM_ERASEBKGND:
+      // The paint covers every pixel.
       *result = 1;
       return true;
-    case WM_PAINT:
-      OnPaint(hwnd, self);
-      return true;
     default:
-      if (!IsMouseDown(msg)) return false;
-      OnMouseDown(self, msg);
-      return true;
+      return false;
   }
 }
 
 bool ControlMirror::OnWindowMessage(HWND window, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
-  return OnSurfaceMessage(window, msg, wp, lp, nullptr, result);
+  if (msg != WM_PAINT) return OnSurfaceBackground(msg, wp, lp, result);
+  OnPaintWindow(window);
+  *result = 0;
+  return true;
+}
+
+LRESULT ControlMirror::OnPanelMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child& self) {
+  if (input_->OnPanelMessage(*self.control, msg, wp, lp)) return 0;
+  if (msg == WM_PAINT) {
+    OnPaintPanel(hwnd, self);
+    return 0;
+  }
+  LRESULT result;
+  if (OnSurfaceBackground(msg, wp, lp, &result)) return result;
+  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK ControlMirror::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   ControlMirror* mirror = WindowInstance<ControlMirror>(hwnd, msg, lp);
   Child* self = mirror && msg != WM_NCCREATE ? mirror->FindChild(hwnd) : nullptr;
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
-  // Timers and close requests are the window's; a panel leaves them be.
-  if (msg == WM_TIMER || msg == WM_CLOSE) return 0;
-  LRESULT result;
-  if (mirror->OnSurfaceMessage(hwnd, msg, wp, lp, self, &result)) return result;
-  return DefWindowProcA(hwnd, msg, wp, lp);
+  return mirror->OnPanelMessage(hwnd, msg, wp, lp, *self);
 }
 
 LRESULT ControlMirror::OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child& self) {
@@ -454,10 +435,7 @@ LRESULT ControlMirror::OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
       }
       break;
     default:
-      if (IsMouseDown(msg)) {
-        OnMouseDown(&self, msg);
-        return 0;
-      }
+      if (input_->OnLabelMessage(*self.control, msg)) return 0;
   }
   return CallWindowProcA(self.original, hwnd, msg, wp, lp);
 }

@@ -11,11 +11,13 @@
 
 namespace wizard::win32 {
 
+class InputRouter;
+
 // Mirrors the wizard's control model into real child windows of the standard
-// classes (so screen readers and test drivers find every caption), draws the
-// images, fonts and colours, and hands the clicks and presses on them to the
-// wizard's handlers. The window they lie on belongs to the host; it must be
-// destroyed before the mirror.
+// classes (so screen readers and test drivers find every caption) and draws
+// the images, fonts and colours; the input on them goes to the router. The
+// window they lie on belongs to the host; it must be destroyed before the
+// mirror and the router.
 class ControlMirror {
  public:
   ControlMirror(HINSTANCE instance, Wizard& wizard);
@@ -23,8 +25,9 @@ class ControlMirror {
   ControlMirror(const ControlMirror&) = delete;
   ControlMirror& operator=(const ControlMirror&) = delete;
 
-  // Creates every child for the wizard's model on `window`.
-  bool Create(HWND window);
+  // Creates every child for the wizard's model on `window`; their input goes
+  // to `input`.
+  bool Create(HWND window, InputRouter& input);
   // Decodes the images of what the start-up made visible, so that the first
   // frame is drawn complete.
   void LoadShownImages();
@@ -33,9 +36,8 @@ class ControlMirror {
   // The control a child window mirrors, or nullptr.
   Control* ControlOf(HWND hwnd);
 
-  // The messages the window's own surface answers as every panel does: its
-  // children's colours and clicks, its background, presses on it. False when
-  // `msg` is none of them.
+  // What the window's own surface draws: its children's colours and its
+  // background. False when `msg` is none of them.
   bool OnWindowMessage(HWND window, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
 
  private:
@@ -51,13 +53,13 @@ class ControlMirror {
   static LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
-  // `self`: the panel, or nullptr for the window.
-  bool OnSurfaceMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child* self, LRESULT* result);
+  LRESULT OnPanelMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child& self);
   LRESULT OnSubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Child& self);
+  // The children's colours and the background, alike on every surface.
+  bool OnSurfaceBackground(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
   LRESULT OnCtlColor(HDC dc, HWND child);
-  void OnPaint(HWND hwnd, Child* self);
-  void OnCommand(HWND child, WORD code);
-  void OnMouseDown(Child* self, UINT msg);
+  void OnPaintWindow(HWND window);
+  void OnPaintPanel(HWND hwnd, Child& self);
   bool OnSetCursor(const Child& self);
 
   static bool FaceInstalled(const Font& font);
@@ -80,6 +82,7 @@ class ControlMirror {
   HINSTANCE instance_;
   Wizard& wizard_;
   HWND window_ = nullptr;
+  InputRouter* input_ = nullptr;
   HCURSOR linkCursor_ = nullptr;
   std::vector<Child> children_;
   std::map<std::string, HFONT> fonts_;

@@ -22,7 +22,6 @@ WizardHost::~WizardHost() {
 }
 
 bool WizardHost::Create(Wizard& wizard) {
-  wizard_ = &wizard;
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = WindowProc;
@@ -41,7 +40,8 @@ bool WizardHost::Create(Wizard& wizard) {
                             nullptr, nullptr, instance_, this);
   if (!window_) return false;
   mirror_ = std::make_unique<ControlMirror>(instance_, wizard);
-  return mirror_->Create(window_);
+  input_ = std::make_unique<InputRouter>(wizard, *mirror_, window_);
+  return mirror_->Create(window_, *input_);
 }
 
 void WizardHost::Show() {
@@ -53,25 +53,19 @@ void WizardHost::Show() {
 
 LRESULT CALLBACK WizardHost::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   WizardHost* host = WindowInstance<WizardHost>(hwnd, msg, lp);
-  if (!host || !host->mirror_ || msg == WM_NCCREATE) return DefWindowProcA(hwnd, msg, wp, lp);
+  if (!host || !host->input_ || msg == WM_NCCREATE) return DefWindowProcA(hwnd, msg, wp, lp);
   return host->OnMessage(hwnd, msg, wp, lp);
 }
 
 LRESULT WizardHost::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_TIMER:
-      OnTimer(wp);
-      return 0;
-    case WM_CLOSE:
-      OnClose();
-      return 0;
-    default: {
-      // The window's surface is drawn and pressed like the panels on it.
-      LRESULT result;
-      if (mirror_->OnWindowMessage(hwnd, msg, wp, lp, &result)) return result;
-      return DefWindowProcA(hwnd, msg, wp, lp);
-    }
+  if (msg == WM_TIMER) {
+    OnTimer(wp);
+    return 0;
   }
+  if (input_->OnWindowMessage(msg, wp, lp)) return 0;
+  LRESULT result;
+  if (mirror_->OnWindowMessage(hwnd, msg, wp, lp, &result)) return result;
+  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 void WizardHost::OnTimer(UINT_PTR id) {
@@ -79,37 +73,6 @@ void WizardHost::OnTimer(UINT_PTR id) {
   const WindowTimer& t = timers_[id - 1];
   // A tick queued before the timer was stopped is not a tick.
   if (t.running && t.timer->onTick) t.timer->onTick();
-}
-
-// Never closed directly: the request acts as a press of CancelButton.
-void WizardHost::OnClose() { wizard_->OnCloseRequest(); }
-
-// The keys a dialog would handle, kept in the wizard's own order: Tab moves
-// along the keyboard order, Enter presses the default button where the page
-// has one (so never the framework install button) and else the focused push
-// button, Escape acts as a close request.
-bool WizardHost::TranslateKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || !window_) return false;
-  if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return false;
-  switch (msg.wParam) {
-    case VK_TAB:
-      mirror_->MoveFocus(GetKeyState(VK_SHIFT) < 0);
-      return true;
-    case VK_RETURN: {
-      Control* focused = mirror_->ControlOf(GetFocus());
-      if (Control* d = wizard_->window().DefaultButton()) {
-        wizard_->OnClick(*d);
-      } else if (focused && focused->kind() == ControlKind::kButton) {
-        wizard_->OnClick(*focused);
-      }
-      return true;
-    }
-    case VK_ESCAPE:
-      wizard_->OnCloseRequest();
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool WizardHost::Pump(bool wait) {
@@ -127,7 +90,7 @@ bool WizardHost::Pump(bool wait) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     }
-    if (!TranslateKey(msg)) {
+    if (!input_ || !input_->OnQueuedMessage(msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }

@@ -9,6 +9,7 @@
 #include "platform/win32/package_instance.h"
 #include "wizard/ui/ui_host.h"
 #include "wizard/ui/win32/control_mirror.h"
+#include "wizard/ui/win32/input_router.h"
 #include "wizard/ui/wizard.h"
 
 namespace wizard::win32 {
@@ -55,15 +56,13 @@ class WizardHost : public UiHost {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void OnTimer(UINT_PTR id);
-  void OnClose();
-  bool TranslateKey(const MSG& msg);
   bool Pump(bool wait);
   WindowTimer& TimerEntry(Timer& timer, UINT_PTR* id);
 
   HINSTANCE instance_;
-  Wizard* wizard_ = nullptr;
   // Destroyed after the window (and its children) in the destructor's body.
   std::unique_ptr<ControlMirror> mirror_;
+  std::unique_ptr<InputRouter> input_;
   HWND window_ = nullptr;
   std::vector<WindowTimer> timers_;
   bool quitting_ = false;
