@@ -75,6 +75,10 @@ FileSystem::Node* FileSystem::Find(const std::string& path) {
   return it == nodes_.end() ? nullptr : &it->second;
 }
 
+FsResult FileSystem::Missing(const std::string& canonical) {
+  return Find(Parent(canonical)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+}
+
 void FileSystem::AddDrive(const std::string& drive) {
   nodes_[Key(drive)] = Node{Normalize(drive), true, kAttrDirectory, {}, {}};
 }
@@ -167,7 +171,7 @@ std::optional<std::uint32_t> FileSystem::Attributes(const std::string& path) {
 
 FsResult FileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
   Node* n = Find(path);
-  if (!n) return Find(Parent(Canonical(path))) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!n) return Missing(Canonical(path));
   if (n->deletePending) return FsResult::kAccessDenied;
   const std::uint32_t settable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
   n->attributes = (n->attributes & ~settable) | (attributes & settable);
@@ -199,7 +203,7 @@ FsResult FileSystem::WriteAll(const std::string& path, std::string_view data) {
 FsResult FileSystem::ReadAll(const std::string& path, std::string* data) {
   const std::string p = Canonical(path);
   Node* n = Find(p);
-  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!n) return Missing(p);
   if (n->directory) return FsResult::kAccessDenied;
   if (locked_.count(Key(p))) return FsResult::kSharingViolation;
   if (ReadFails(Key(p), 0, n->data.size())) return FsResult::kFailed;
@@ -293,7 +297,7 @@ FsResult FileSystem::Open(const std::string& path, OpenMode mode, std::unique_pt
     if (write && (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
     if (!MayOpen(Key(p), access, share)) return FsResult::kSharingViolation;
   } else {
-    if (mode == OpenMode::kRead) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+    if (mode == OpenMode::kRead) return Missing(p);
     if (FsResult r = CheckParent(p); r != FsResult::kOk) return r;
     nodes_[UpperKey(p)] = Node{p, false, kAttrArchive, {}, {}};
   }
@@ -313,7 +317,7 @@ FsResult FileSystem::WriteAllAndHold(const std::string& path, std::string_view d
 FsResult FileSystem::CopyWholeFile(const std::string& from, const std::string& to) {
   const std::string source = Canonical(from);
   Node* s = Find(source);
-  if (!s) return Find(Parent(source)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!s) return Missing(source);
   if (s->directory) return FsResult::kAccessDenied;
   if (locked_.count(Key(source))) return FsResult::kSharingViolation;
   if (ReadFails(Key(source), 0, s->data.size())) return FsResult::kFailed;
@@ -342,7 +346,7 @@ FsResult FileSystem::CopyWholeFile(const std::string& from, const std::string& t
 FsResult FileSystem::EraseFile(const std::string& path) {
   const std::string p = Canonical(path);
   Node* n = Find(p);
-  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!n) return Missing(p);
   if (n->directory || (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
   if (locked_.count(Key(p)) || AnyOpen(Key(p))) return FsResult::kSharingViolation;
   Resize(n->data.size(), 0);
@@ -363,7 +367,7 @@ FsResult FileSystem::MakeDirectory(const std::string& path) {
 FsResult FileSystem::EraseDirectory(const std::string& path) {
   const std::string p = Canonical(path);
   Node* n = Find(p);
-  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!n) return Missing(p);
   if (!n->directory || Parent(p).empty()) return FsResult::kFailed;
   // Read-only is looked at before emptiness, as Windows does.
   if (n->deletePending || (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
@@ -474,7 +478,7 @@ FsResult FileSystem::OpenSharingReadsWithTimes(const char* path, FileHandle* fil
 FsResult FileSystem::OpenSharingReadsFor(const char* path, int access, FileHandle* file) {
   const std::string p = Canonical(path);
   Node* n = Find(p);
-  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!n) return Missing(p);
   if (n->directory) return FsResult::kAccessDenied;
   const std::string key = UpperKey(p);
   auto refused = refusedReads_.find(key);

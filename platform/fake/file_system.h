@@ -149,6 +149,8 @@ class FileSystem : public platform::FileSystem {
   std::string UpperKey(const std::string& canonical) const;
   std::string Parent(const std::string& normalized) const;
   Node* Find(const std::string& path);
+  // Why nothing is at `canonical`: the file is missing, or a directory on the way.
+  FsResult Missing(const std::string& canonical);
   // Why a new entry cannot go into the parent of `normalized`, or kOk.
   FsResult CheckParent(const std::string& normalized);
 
