@@ -144,11 +144,14 @@ bool ExtractionWorker::OwnFiles::Erase(const PathText& comparable) {
   return true;
 }
 
-ExtractionWorker::ExtractionWorker(WorkerHost& host, std::string_view extractPath, uint64_t archiveLimit)
-    : host_(host),
-      files_(host.files()),
-      memory_(host.memory()),
-      characters_(host.AnsiCharacters()),
+ExtractionWorker::ExtractionWorker(const WorkerSurroundings& surroundings, std::string_view extractPath,
+                                   uint64_t archiveLimit)
+    : host_(surroundings.host),
+      files_(surroundings.files),
+      system_(surroundings.system),
+      shell_(surroundings.shell),
+      memory_(host_.memory()),
+      characters_(AnsiNameCharacters(system_)),
       extractPath_(extractPath),
       archiveLimit_(archiveLimit),
       packedHold_(files_),
@@ -175,7 +178,7 @@ int ExtractionWorker::Run() {
   host_.RequestClose();
   if (started_) {
     // Until trampo.exe has ended, the wizard it starts has taken its own holds.
-    host_.AwaitStarted(kHandOverMilliseconds);
+    shell_.AwaitStarted(kHandOverMilliseconds);
     ReleaseHolds();
   }
   return 0;
@@ -284,11 +287,14 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
 
   SetProgress(25, "25%");
   // Eight hex digits must still fit behind the directory.
-  if (!host_.TemporaryDirectory(&tempDirectory_) || tempDirectory_.empty() || tempDirectory_.size() > kMaxPath - 8) {
+  char temporary[kMaxPath + 1];
+  const size_t temporaryLength = system_.TemporaryDirectory(temporary, sizeof temporary);
+  if (temporaryLength == 0 || !tempDirectory_.Assign(std::string_view(temporary, temporaryLength)) ||
+      tempDirectory_.size() > kMaxPath - 8) {
     return Outcome::kCleanUp;
   }
-  HexName(tempDirectory_, host_.TickCount(), &packed_.path());
-  uint32_t second = host_.TickCount() * 12345u;  // wraps modulo 2^32 before the division
+  HexName(tempDirectory_, system_.TickCount(), &packed_.path());
+  uint32_t second = system_.TickCount() * 12345u;  // wraps modulo 2^32 before the division
   HexName(tempDirectory_, second / 8725u, &archive_.path());
   if (StopRequested()) return Outcome::kCleanUp;
 
@@ -485,12 +491,12 @@ ExtractionWorker::Outcome ExtractionWorker::Finish() {
 }
 
 void ExtractionWorker::HandOver() {
-  PathText ownPath;
-  host_.OwnPath(&ownPath);
+  char ownPath[PathText::kCapacity];
+  if (system_.OwnPath(ownPath, sizeof ownPath) == 0) ownPath[0] = '\0';
   PathText line;
   line.Assign("Current path is: ");
   line.Append(extractPath_);
-  host_.Diagnostic(line.c_str());
+  system_.WriteOutputLine(line.c_str());
   PathText program;
   // A TEMP value too long to take the program name starts nothing rather
   // than a truncated path.
@@ -498,7 +504,7 @@ void ExtractionWorker::HandOver() {
   // What is started must be the payload's trampo.exe, held as it was
   // written, as every file the programs it starts may use.
   if (!hasTrampo_ || !allHeld_) return;
-  started_ = host_.ShellOpen(program.c_str(), ownPath.c_str());
+  started_ = shell_.ShellOpen(program.c_str(), ownPath);
 }
 
 bool ExtractionWorker::HoldsPayloadBytes(FileHandle file, uint64_t offset, uint32_t size) {

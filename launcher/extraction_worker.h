@@ -42,7 +42,7 @@ class ExtractionWorker {
   // `extractPath` is the TEMP value, at most 259 characters; it must outlive
   // the worker. An inflated archive longer than `archiveLimit` bytes counts
   // as a damaged stream.
-  ExtractionWorker(WorkerHost& host, std::string_view extractPath,
+  ExtractionWorker(const WorkerSurroundings& surroundings, std::string_view extractPath,
                    uint64_t archiveLimit = FileInflater::kLargestOutput);
 
   // Runs every stage and the clean-up, asks the dialog to close and, when it
@@ -190,6 +190,8 @@ class ExtractionWorker {
 
   WorkerHost& host_;
   platform::FileAccess& files_;
+  platform::System& system_;
+  platform::ShellStart& shell_;
   Memory& memory_;
   const NameCharacters characters_;
   std::string_view extractPath_;

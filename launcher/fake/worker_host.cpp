@@ -41,12 +41,6 @@ void CountingMemory::Free(void* block) {
   std::free(block);
 }
 
-NameCharacters WorkerHost::AnsiCharacters() {
-  NameCharacters characters(fakeFiles.leadBytes());
-  for (const std::string& spelling : superscriptDigits) characters.AddSuperscriptDigit(spelling);
-  return characters;
-}
-
 void WorkerHost::SetProgressRange(int minimum, int maximum) {
   rangeMin = minimum;
   rangeMax = maximum;
@@ -67,9 +61,9 @@ bool WorkerHost::WaitForStop(uint32_t milliseconds) {
   return stopSet;
 }
 
-bool WorkerHost::TemporaryDirectory(PathText* directory) {
+std::size_t WorkerHost::TemporaryDirectory(char* buffer, std::size_t size) {
   fakeFiles.MakeDirectories(tempDir);
-  return directory->Assign(tempDir) && tempAvailable;
+  return System::TemporaryDirectory(buffer, size);
 }
 
 bool WorkerHost::LoadPayload(const unsigned char** data, uint32_t* size) {
@@ -77,19 +71,6 @@ bool WorkerHost::LoadPayload(const unsigned char** data, uint32_t* size) {
   *data = payload.data();
   *size = static_cast<uint32_t>(payload.size());
   return true;
-}
-
-bool WorkerHost::OwnPath(PathText* path) { return path->Assign(modulePath); }
-
-bool WorkerHost::ShellOpen(const char* file, const char* parameters) {
-  if (atShellOpen) atShellOpen(file);
-  starts.push_back({file, parameters});
-  return !startFails;
-}
-
-void WorkerHost::AwaitStarted(uint32_t milliseconds) {
-  awaited = milliseconds;
-  if (whileStarted) whileStarted();
 }
 
 }  // namespace launcher::fake

@@ -51,7 +51,7 @@ class WorkerTest : public ::testing::Test {
   void run() {
     host.fakeFiles.MakeDirectories(kExtract);
     if (host.payload.empty()) host.payload = deflateBytes(archive);
-    ExtractionWorker worker(host, kExtract);
+    ExtractionWorker worker(host.surroundings(), kExtract);
     EXPECT_EQ(0, worker.Run());
     EXPECT_EQ(1, host.closeRequests) << "every path ends by asking the dialog to close";
     EXPECT_EQ(0, host.fakeFiles.OpenFiles()) << "no file is left open";
@@ -243,7 +243,7 @@ TEST_F(WorkerTest, CloseRequestComesAfterEverythingButTheWaitForTheStartedProgra
       EXPECT_EQ(1, h.closeRequests) << "the box is gone while the program runs";
       openWhileStarted = h.fakeFiles.OpenFiles();
     };
-    ExtractionWorker worker(h, kExtract);
+    ExtractionWorker worker(h.surroundings(), kExtract);
     worker.Run();
     ASSERT_EQ(1, h.closeRequests);
     EXPECT_EQ(started ? ExtractionWorker::kHandOverMilliseconds : 0u, h.awaited);
@@ -333,7 +333,7 @@ TEST_F(WorkerTest, IntermediateFilesRewrittenAtAnyCheckpointChangeNothingUnpacke
     };
     std::vector<unsigned char> started;
     h.atShellOpen = [&](const std::string& file) { started = fake::ContentOf(h.fakeFiles, file); };
-    ExtractionWorker worker(h, kExtract);
+    ExtractionWorker worker(h.surroundings(), kExtract);
     worker.Run();
     ASSERT_EQ(1u, h.starts.size());
     EXPECT_EQ(files[0].data, started) << "a stranger was started";
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkerEarlyFailure, ::testing::ValuesIn(kEarlyFa
 TEST_F(WorkerTest, EmptyResourceIsNoPayload) {
   host.hasPayload = true;
   host.payload.clear();
-  ExtractionWorker worker(host, kExtract);
+  ExtractionWorker worker(host.surroundings(), kExtract);
   worker.Run();
   EXPECT_EQ(3, host.checkpoints) << "stops at step 3 without writing anything";
   EXPECT_TRUE(inTemp().empty());
@@ -495,7 +495,7 @@ TEST_F(WorkerTest, RollbackFindsThePathsOfTheLongestLengthAndTheirNeighbours) {
     FakeHost h;
     h.payload = deflateBytes(BuildArchive(three));
     h.fakeFiles.MakeDirectories(kExtract);
-    ExtractionWorker worker(h, kExtract);
+    ExtractionWorker worker(h.surroundings(), kExtract);
     worker.Run();
     EXPECT_EQ(names({}, {kPacked, kArchive}), sorted(fake::NamesUnder(h.fakeFiles, kTemp)));
   }
@@ -507,7 +507,7 @@ TEST_F(WorkerTest, NameTooLongForExtractPathRollsBackBeforeWriting) {
   std::string extractPath = "D:\\" + std::string(230, 'e');
   patchName(archive, 3, std::string(30, 'q'));
   host.payload = deflateBytes(archive);
-  ExtractionWorker worker(host, extractPath);
+  ExtractionWorker worker(host.surroundings(), extractPath);
   worker.Run();
   EXPECT_EQ(names({}, {kPacked, kArchive}), inTemp());
   EXPECT_TRUE(host.starts.empty());
@@ -606,7 +606,7 @@ TEST_F(WorkerTest, OwnPathWithBlanksIsPassedUnquoted) {
 TEST_F(WorkerTest, TempTooLongForTheProgramNameStartsNothing) {
   std::string longTemp = "D:\\" + std::string(250, 't');  // 253 + "\trampo.exe" = 264
   host.payload = deflateBytes(BuildArchive({files[1]}));
-  ExtractionWorker worker(host, longTemp);
+  ExtractionWorker worker(host.surroundings(), longTemp);
   worker.Run();
   EXPECT_TRUE(host.starts.empty());
   EXPECT_EQ(1, host.closeRequests);
@@ -644,7 +644,7 @@ TEST_P(WorkerCopyBlocked, StartsNothingAndLeavesThePlantedFile) {
     ASSERT_EQ(FsResult::kOk, host.fakeFiles.OpenSharingReads(planted.c_str(), &holder));
   }
   host.payload = deflateBytes(archive);
-  ExtractionWorker worker(host, kExtract);
+  ExtractionWorker worker(host.surroundings(), kExtract);
   worker.Run();
   if (holder != kNoFile) host.fakeFiles.Close(holder);
 
@@ -733,12 +733,11 @@ TEST_F(WorkerTest, AFileRewrittenBeforeItIsHeldIsWrittenAgainOrNothingStarts) {
       SCOPED_TRACE(victim + " rewritten " + std::to_string(times) + " times");
       struct Host : FakeHost {
         Host(const std::string& victim, int times) : rewriting(fakeFiles, victim, times) {}
-        platform::FileAccess& files() override { return rewriting; }
         RewritingFiles rewriting;
       } h(victim, times);
       h.payload = deflateBytes(archive);
       h.fakeFiles.MakeDirectories(kExtract);
-      ExtractionWorker worker(h, kExtract);
+      ExtractionWorker worker({h, h.rewriting, h, h}, kExtract);
       worker.Run();
       EXPECT_EQ(times, h.rewriting.rewrites);
       const bool healed = times < ExtractionWorker::kHoldAttempts;
@@ -824,7 +823,7 @@ TEST_F(WorkerTest, PlantedTrampoIsNotStartedWhenThePayloadHasNone) {
     const std::string planted = std::string(kExtract) + "\\trampo.exe";
     fake::PutContent(fresh.fakeFiles, planted, testing::bytesOf("MZ planted"));
     if (held) fresh.fakeFiles.RefuseReads(planted, 1000);
-    ExtractionWorker worker(fresh, kExtract);
+    ExtractionWorker worker(fresh.surroundings(), kExtract);
     EXPECT_EQ(0, worker.Run());
     EXPECT_TRUE(fresh.starts.empty());
     EXPECT_EQ(0, fresh.fakeFiles.OpenFiles());
@@ -835,7 +834,7 @@ TEST_F(WorkerTest, SameDirectorySpelledDifferentlyIsStillTheSameFile) {
   host.tempDir = "d:\\extract\\";
   host.payload = deflateBytes(archive);
   host.fakeFiles.MakeDirectories(kExtract);
-  ExtractionWorker worker(host, "D:\\EXTRACT\\");
+  ExtractionWorker worker(host.surroundings(), "D:\\EXTRACT\\");
   worker.Run();
   ASSERT_EQ(1u, host.starts.size()) << "a copy onto itself is skipped, not a failure";
   EXPECT_EQ(names({0, 1, 2, 3, 4}, {kPacked, kArchive}), inExtract());
@@ -862,7 +861,7 @@ TEST_P(WorkerSpelling, CopiesOnlyIntoAnotherFolderAndHandsOver) {
   if (!c.copiesIn.empty()) host.fakeFiles.MakeDirectories(c.copiesIn);
   for (const auto& alias : c.aliases) host.fakeFiles.AddAlias(alias.first, alias.second);
   host.payload = deflateBytes(archive);
-  ExtractionWorker worker(host, c.extractPath);
+  ExtractionWorker worker(host.surroundings(), c.extractPath);
   EXPECT_EQ(0, worker.Run());
 
   EXPECT_EQ(host.statuses.end(), std::find(host.statuses.begin(), host.statuses.end(), "Rollback the updated file..."));
@@ -937,7 +936,7 @@ TEST_F(WorkerTest, OversizedArchiveStreamEndsInTheCleanUp) {
   host.payload = deflateBytes(archive);
   host.fakeFiles.MakeDirectories(kExtract);
   {
-    ExtractionWorker worker(host, kExtract, archive.size() - 1);
+    ExtractionWorker worker(host.surroundings(), kExtract, archive.size() - 1);
     worker.Run();
   }
   EXPECT_TRUE(inTemp().empty()) << ::testing::PrintToString(inTemp());
@@ -947,7 +946,7 @@ TEST_F(WorkerTest, OversizedArchiveStreamEndsInTheCleanUp) {
   FakeHost exact;
   exact.payload = host.payload;
   exact.fakeFiles.MakeDirectories(kExtract);
-  ExtractionWorker worker(exact, kExtract, archive.size());
+  ExtractionWorker worker(exact.surroundings(), kExtract, archive.size());
   worker.Run();
   EXPECT_EQ(1u, exact.starts.size()) << "an archive of exactly the largest size is fine";
 }
@@ -1021,7 +1020,7 @@ TEST_F(WorkerTest, TemporaryAndExtractDirectoriesCompareByCharacters) {
     h.tempDir = c.temp;
     h.payload = deflateBytes(archive);
     h.fakeFiles.MakeDirectories(c.extract);
-    ExtractionWorker worker(h, c.extract);
+    ExtractionWorker worker(h.surroundings(), c.extract);
     worker.Run();
     ASSERT_EQ(1u, h.starts.size());
     EXPECT_EQ(std::string(c.extract) + "\\trampo.exe", h.starts[0].file);
@@ -1057,7 +1056,7 @@ TEST_F(WorkerTest, EntryNamesAreCheckedByTheCodePageInForce) {
     five[3].name = c.name;
     h.payload = deflateBytes(BuildArchive(five));
     h.fakeFiles.MakeDirectories(kExtract);
-    ExtractionWorker worker(h, kExtract);
+    ExtractionWorker worker(h.surroundings(), kExtract);
     worker.Run();
     const std::string extracted = std::string(kExtract) + "\\" + c.name;
     if (c.refused) {
