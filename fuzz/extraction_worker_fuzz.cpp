@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A hand-over only after every copy: each file in ExtractPath is the
     // unpacked file of the same name.
     for (const std::string& name : fake::NamesUnder(host.tracked, std::string(kExtract) + "\\")) {
-      FUZZ_CHECK(host.tracked.FileExists(host.tempDir + name));
+      FUZZ_CHECK(platform::FileExists(host.tracked, host.tempDir + name));
       FUZZ_CHECK(fake::ContentOf(host.tracked, host.tempDir + name) ==
                  fake::ContentOf(host.tracked, std::string(kExtract) + "\\" + name));
     }

@@ -116,14 +116,14 @@ bool ExtractionWorker::OwnFiles::Insert(const PathText& comparable) {
   return true;
 }
 
-void ExtractionWorker::OwnFiles::Close(platform::FileAccess& files, Held* held) {
+void ExtractionWorker::OwnFiles::Close(platform::FileSystem& files, Held* held) {
   for (FileHandle* file : {&held->file, &held->copy}) {
     if (*file != kNoFile) files.Close(*file);
     *file = kNoFile;
   }
 }
 
-void ExtractionWorker::OwnFiles::Release(platform::FileAccess& files) {
+void ExtractionWorker::OwnFiles::Release(platform::FileSystem& files) {
   for (size_t i = 0; i < slots_; ++i)
     if (SlotAt(i)->state == kUsed) Close(files, &SlotAt(i)->held);
   for (PathText& early : early_) early.clear();
@@ -226,7 +226,7 @@ void ExtractionWorker::Unclaim(const PathText& path, bool known) {
   if (!known && ComparablePath(path.view(), characters_.lead(), &comparable_)) created_.Erase(comparable_);
 }
 
-bool ExtractionWorker::CreateOwn(const PathText& path, ScopedFile* file, bool held) {
+bool ExtractionWorker::CreateOwn(const PathText& path, platform::OpenFile* file, bool held) {
   bool known = false;
   if (!Claim(path, &known)) return false;
   const FsResult created =
@@ -260,7 +260,7 @@ ExtractionWorker::Written ExtractionWorker::WriteAndHold(const PathText& path, u
     // Once another program has had it, a write refused is that program's
     // doing: the run starts nothing, but it is no failure of its own.
     if (!write()) return attempt == 1 ? Written::kFailed : Written::kNotHeld;
-    ScopedFile hold(files_);
+    platform::OpenFile hold(files_);
     if (!OpenAgainstChange(path, &hold)) return Written::kNotHeld;
     if (HoldsPayloadBytes(hold.get(), offset, size)) {
       // Reading it through may have given it a new access time.
@@ -331,7 +331,7 @@ ExtractionWorker::Outcome ExtractionWorker::LoadArchive() {
   SetStatus("Initialize file information...");
   {
     // Still held since its creation: it holds what was inflated, and only that.
-    ScopedFile& archive = archiveHold_;
+    platform::OpenFile& archive = archiveHold_;
     if (files_.Rewind(archive.get()) != FsResult::kOk) return Outcome::kCleanUp;
     uint64_t length = 0;
     if (files_.SizeOf(archive.get(), &length) != FsResult::kOk || length == 0) return Outcome::kCleanUp;
@@ -387,7 +387,7 @@ ExtractionWorker::Outcome ExtractionWorker::UnpackEntries() {
     FileHandle hold = kNoFile;
     const platform::FileTimes times = {entry.creationTime, entry.lastAccessTime, entry.lastWriteTime};
     const Written written = WriteAndHold(entry_.path(), dataOffset_, entry.sizeLow, &times, &hold, [&] {
-      ScopedFile unpacked(files_);
+      platform::OpenFile unpacked(files_);
       if (!CreateOwn(entry_.path(), &unpacked, true) || entry.sizeLow == 0 ||
           dataOffset_ + entry.sizeLow > archiveData_.size() ||  // never read past the buffer
           files_.WriteOn(unpacked.get(), archiveData_.data() + dataOffset_, entry.sizeLow) != FsResult::kOk) {
@@ -526,7 +526,7 @@ bool ExtractionWorker::HoldsPayloadBytes(FileHandle file, uint64_t offset, uint3
 // Virus scanners commonly open a program just written for some hundred
 // milliseconds, refusing our open meanwhile; nothing else that fails an open
 // goes away by waiting.
-bool ExtractionWorker::OpenAgainstChange(const PathText& path, ScopedFile* file) {
+bool ExtractionWorker::OpenAgainstChange(const PathText& path, platform::OpenFile* file) {
   for (int attempt = 1;; ++attempt) {
     const FsResult opened = files_.OpenSharingReadsWithTimes(path.c_str(), file->out());
     if (opened == FsResult::kOk) return true;

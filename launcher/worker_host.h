@@ -50,7 +50,7 @@ class WorkerHost {
 // Everything the worker reaches outside itself.
 struct WorkerSurroundings {
   WorkerHost& host;
-  platform::FileAccess& files;
+  platform::FileSystem& files;
   platform::System& system;
   platform::ShellStart& shell;
 };

@@ -242,7 +242,7 @@ struct WorkerRun {
 DWORD WINAPI WorkerThread(LPVOID parameter) {
   auto* run = static_cast<WorkerRun*>(parameter);
   BenchHost host(run->dialog, run->stopEvent, *run->stream);
-  platform::win32::FileAccess files;
+  platform::win32::FileSystem files;
   BenchSystem system(run->temporary);
   NoStart noStart;
   launcher::ExtractionWorker worker({host, files, system, noStart}, run->extractPath);

@@ -9,8 +9,7 @@ namespace launcher::fake {
 std::string Key(std::string_view path, const platform::LeadBytes& lead) { return ComparablePath(path, lead); }
 
 std::vector<unsigned char> ContentOf(platform::fake::FileSystem& files, const std::string& path) {
-  std::string content;
-  files.ReadAll(path, &content);
+  const std::string content = files.Content(path).value_or("");
   return std::vector<unsigned char>(content.begin(), content.end());
 }
 
@@ -21,7 +20,7 @@ void PutContent(platform::fake::FileSystem& files, const std::string& path, cons
 std::vector<std::string> NamesUnder(platform::fake::FileSystem& files, const std::string& directory) {
   std::vector<platform::DirectoryEntry> entries;
   std::vector<std::string> names;
-  if (files.List(directory, &entries) != platform::FsResult::kOk) return names;
+  if (platform::List(files, directory, &entries) != platform::FsResult::kOk) return names;
   for (const platform::DirectoryEntry& e : entries) {
     if (!(e.attributes & platform::kAttrDirectory)) names.push_back(Key(e.name, files.leadBytes()));
   }

@@ -47,7 +47,7 @@ struct WorkerShare {
 DWORD WINAPI ExtractionWorkerThread(LPVOID parameter) {
   WorkerShare& share = *static_cast<WorkerShare*>(parameter);
   launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent);
-  platform::win32::FileAccess files;
+  platform::win32::FileSystem files;
   platform::win32::System system;
   platform::win32::ShellStart shell(share.package, &share.handedOver);
   launcher::ExtractionWorker worker({host, files, system, shell}, share.extractPath);
