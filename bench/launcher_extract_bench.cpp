@@ -58,7 +58,7 @@ int main() {
     fake::WorkerHost host;
     host.payload = stream;
     host.fakeFiles.MakeDirectories("D:\\Extract");
-    ExtractionWorker worker(host, "D:\\Extract");
+    ExtractionWorker worker(host.surroundings(), "D:\\Extract");
     worker.Run();
   }
   double run = secondsSince(start) / rounds;

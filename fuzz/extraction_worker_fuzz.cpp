@@ -27,11 +27,10 @@ const char kExtract[] = "D:\\Extract";
 class FuzzHost : public fake::WorkerHost {
  public:
   quillon::fuzz::TrackedFiles tracked;
-  bool TemporaryDirectory(PathText* directory) override {
+  std::size_t TemporaryDirectory(char* buffer, std::size_t size) override {
     tracked.MakeDirectories(tempDir);
-    return directory->Assign(tempDir);
+    return System::TemporaryDirectory(buffer, size);
   }
-  platform::FileAccess& files() override { return tracked; }
 };
 
 // Upper case, as the worker compares paths.
@@ -58,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.hasPayload = size != 0;
   host.tracked.MakeDirectories(kExtract);
   {
-    ExtractionWorker worker(host, kExtract);
+    ExtractionWorker worker({host, host.tracked, host, host}, kExtract);
     FUZZ_CHECK(worker.Run() == 0);
   }
   FUZZ_CHECK(host.closeRequests == 1);
@@ -73,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A hand-over only after every copy: each file in ExtractPath is the
     // unpacked file of the same name.
     for (const std::string& name : fake::NamesUnder(host.tracked, std::string(kExtract) + "\\")) {
-      FUZZ_CHECK(host.tracked.FileExists(host.tempDir + name));
+      FUZZ_CHECK(platform::FileExists(host.tracked, host.tempDir + name));
       FUZZ_CHECK(fake::ContentOf(host.tracked, host.tempDir + name) ==
                  fake::ContentOf(host.tracked, std::string(kExtract) + "\\" + name));
     }

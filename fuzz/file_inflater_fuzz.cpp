@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (reference == Z_STREAM_END) {
     FUZZ_CHECK(result == InflateResult::kInflated);
     std::string output;
-    FUZZ_CHECK(files.ReadAll(kOutput, &output) == platform::FsResult::kOk &&
+    FUZZ_CHECK(platform::ReadAll(files, kOutput, &output) == platform::FsResult::kOk &&
                output == std::string(expected.begin(), expected.end()));
   } else if (reference == Z_BUF_ERROR) {
     FUZZ_CHECK(result == InflateResult::kTruncated);

@@ -17,21 +17,10 @@ class TrackedFiles : public platform::fake::FileSystem {
   std::vector<std::string> touched;  // every path passed in, as given
   std::vector<uint32_t> chunks;      // read sizes, in turn; empty: as asked
 
-  platform::FsResult CreateSharingWrites(const char* path, platform::FileHandle* file) override {
+  platform::FsResult Open(const char* path, unsigned access, unsigned sharing, platform::OpenHow how,
+                          platform::FileHandle* file) override {
     touched.push_back(path);
-    return FileSystem::CreateSharingWrites(path, file);
-  }
-  platform::FsResult OpenSharingReads(const char* path, platform::FileHandle* file) override {
-    touched.push_back(path);
-    return FileSystem::OpenSharingReads(path, file);
-  }
-  platform::FsResult OpenSharingReadsWithTimes(const char* path, platform::FileHandle* file) override {
-    touched.push_back(path);
-    return FileSystem::OpenSharingReadsWithTimes(path, file);
-  }
-  platform::FsResult CreateHeld(const char* path, platform::FileHandle* file) override {
-    touched.push_back(path);
-    return FileSystem::CreateHeld(path, file);
+    return FileSystem::Open(path, access, sharing, how, file);
   }
   platform::FsResult ReadOn(platform::FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
     if (!chunks.empty()) {

@@ -116,14 +116,14 @@ bool ExtractionWorker::OwnFiles::Insert(const PathText& comparable) {
   return true;
 }
 
-void ExtractionWorker::OwnFiles::Close(platform::FileAccess& files, Held* held) {
+void ExtractionWorker::OwnFiles::Close(platform::FileSystem& files, Held* held) {
   for (FileHandle* file : {&held->file, &held->copy}) {
     if (*file != kNoFile) files.Close(*file);
     *file = kNoFile;
   }
 }
 
-void ExtractionWorker::OwnFiles::Release(platform::FileAccess& files) {
+void ExtractionWorker::OwnFiles::Release(platform::FileSystem& files) {
   for (size_t i = 0; i < slots_; ++i)
     if (SlotAt(i)->state == kUsed) Close(files, &SlotAt(i)->held);
   for (PathText& early : early_) early.clear();
@@ -144,11 +144,14 @@ bool ExtractionWorker::OwnFiles::Erase(const PathText& comparable) {
   return true;
 }
 
-ExtractionWorker::ExtractionWorker(WorkerHost& host, std::string_view extractPath, uint64_t archiveLimit)
-    : host_(host),
-      files_(host.files()),
-      memory_(host.memory()),
-      characters_(host.AnsiCharacters()),
+ExtractionWorker::ExtractionWorker(const WorkerSurroundings& surroundings, std::string_view extractPath,
+                                   uint64_t archiveLimit)
+    : host_(surroundings.host),
+      files_(surroundings.files),
+      system_(surroundings.system),
+      shell_(surroundings.shell),
+      memory_(host_.memory()),
+      characters_(AnsiNameCharacters(system_)),
       extractPath_(extractPath),
       archiveLimit_(archiveLimit),
       packedHold_(files_),
@@ -175,7 +178,7 @@ int ExtractionWorker::Run() {
   host_.RequestClose();
   if (started_) {
     // Until trampo.exe has ended, the wizard it starts has taken its own holds.
-    host_.AwaitStarted(kHandOverMilliseconds);
+    shell_.AwaitStarted(kHandOverMilliseconds);
     ReleaseHolds();
   }
   return 0;
@@ -223,7 +226,7 @@ void ExtractionWorker::Unclaim(const PathText& path, bool known) {
   if (!known && ComparablePath(path.view(), characters_.lead(), &comparable_)) created_.Erase(comparable_);
 }
 
-bool ExtractionWorker::CreateOwn(const PathText& path, ScopedFile* file, bool held) {
+bool ExtractionWorker::CreateOwn(const PathText& path, platform::OpenFile* file, bool held) {
   bool known = false;
   if (!Claim(path, &known)) return false;
   const FsResult created =
@@ -262,7 +265,7 @@ ExtractionWorker::Written ExtractionWorker::WriteAndHold(const PathText& path, u
     if (!write()) {
       if (interferences == 0) return Written::kFailed;
     } else {
-      ScopedFile hold(files_);
+      platform::OpenFile hold(files_);
       if (!OpenAgainstChange(path, &hold)) return Written::kNotHeld;
       if (HoldsPayloadBytes(hold.get(), offset, size)) {
         // Reading it through may have given it a new access time.
@@ -288,11 +291,14 @@ ExtractionWorker::Outcome ExtractionWorker::PreparePayload() {
 
   SetProgress(25, "25%");
   // Eight hex digits must still fit behind the directory.
-  if (!host_.TemporaryDirectory(&tempDirectory_) || tempDirectory_.empty() || tempDirectory_.size() > kMaxPath - 8) {
+  char temporary[kMaxPath + 1];
+  const size_t temporaryLength = system_.TemporaryDirectory(temporary, sizeof temporary);
+  if (temporaryLength == 0 || !tempDirectory_.Assign(std::string_view(temporary, temporaryLength)) ||
+      tempDirectory_.size() > kMaxPath - 8) {
     return Outcome::kCleanUp;
   }
-  HexName(tempDirectory_, host_.TickCount(), &packed_.path());
-  uint32_t second = host_.TickCount() * 12345u;  // wraps modulo 2^32 before the division
+  HexName(tempDirectory_, system_.TickCount(), &packed_.path());
+  uint32_t second = system_.TickCount() * 12345u;  // wraps modulo 2^32 before the division
   HexName(tempDirectory_, second / 8725u, &archive_.path());
   if (StopRequested()) return Outcome::kCleanUp;
 
@@ -329,7 +335,7 @@ ExtractionWorker::Outcome ExtractionWorker::LoadArchive() {
   SetStatus("Initialize file information...");
   {
     // Still held since its creation: it holds what was inflated, and only that.
-    ScopedFile& archive = archiveHold_;
+    platform::OpenFile& archive = archiveHold_;
     if (files_.Rewind(archive.get()) != FsResult::kOk) return Outcome::kCleanUp;
     uint64_t length = 0;
     if (files_.SizeOf(archive.get(), &length) != FsResult::kOk || length == 0) return Outcome::kCleanUp;
@@ -385,7 +391,7 @@ ExtractionWorker::Outcome ExtractionWorker::UnpackEntries() {
     FileHandle hold = kNoFile;
     const platform::FileTimes times = {entry.creationTime, entry.lastAccessTime, entry.lastWriteTime};
     const Written written = WriteAndHold(entry_.path(), dataOffset_, entry.sizeLow, &times, &hold, [&] {
-      ScopedFile unpacked(files_);
+      platform::OpenFile unpacked(files_);
       if (!CreateOwn(entry_.path(), &unpacked, true) || entry.sizeLow == 0 ||
           dataOffset_ + entry.sizeLow > archiveData_.size() ||  // never read past the buffer
           files_.WriteOn(unpacked.get(), archiveData_.data() + dataOffset_, entry.sizeLow) != FsResult::kOk) {
@@ -489,12 +495,12 @@ ExtractionWorker::Outcome ExtractionWorker::Finish() {
 }
 
 void ExtractionWorker::HandOver() {
-  PathText ownPath;
-  host_.OwnPath(&ownPath);
+  char ownPath[PathText::kCapacity];
+  if (system_.OwnPath(ownPath, sizeof ownPath) == 0) ownPath[0] = '\0';
   PathText line;
   line.Assign("Current path is: ");
   line.Append(extractPath_);
-  host_.Diagnostic(line.c_str());
+  system_.WriteOutputLine(line.c_str());
   PathText program;
   // A TEMP value too long to take the program name starts nothing rather
   // than a truncated path.
@@ -502,7 +508,7 @@ void ExtractionWorker::HandOver() {
   // What is started must be the payload's trampo.exe, held as it was
   // written, as every file the programs it starts may use.
   if (!hasTrampo_ || !allHeld_) return;
-  started_ = host_.ShellOpen(program.c_str(), ownPath.c_str());
+  started_ = shell_.ShellOpen(program.c_str(), ownPath);
 }
 
 bool ExtractionWorker::HoldsPayloadBytes(FileHandle file, uint64_t offset, uint32_t size) {
@@ -524,7 +530,7 @@ bool ExtractionWorker::HoldsPayloadBytes(FileHandle file, uint64_t offset, uint3
 // Virus scanners commonly open a program just written for some hundred
 // milliseconds, refusing our open meanwhile; nothing else that fails an open
 // goes away by waiting.
-bool ExtractionWorker::OpenAgainstChange(const PathText& path, ScopedFile* file) {
+bool ExtractionWorker::OpenAgainstChange(const PathText& path, platform::OpenFile* file) {
   for (int attempt = 1;; ++attempt) {
     const FsResult opened = files_.OpenSharingReadsWithTimes(path.c_str(), file->out());
     if (opened == FsResult::kOk) return true;

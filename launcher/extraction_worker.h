@@ -44,7 +44,7 @@ class ExtractionWorker {
   // `extractPath` is the TEMP value, at most 259 characters; it must outlive
   // the worker. An inflated archive longer than `archiveLimit` bytes counts
   // as a damaged stream.
-  ExtractionWorker(WorkerHost& host, std::string_view extractPath,
+  ExtractionWorker(const WorkerSurroundings& surroundings, std::string_view extractPath,
                    uint64_t archiveLimit = FileInflater::kLargestOutput);
 
   // Runs every stage and the clean-up, asks the dialog to close and, when it
@@ -54,33 +54,6 @@ class ExtractionWorker {
 
  private:
   enum class Outcome { kContinue, kCleanUp, kRollback };
-
-  // An open file, closed when the scope that holds it ends.
-  class ScopedFile {
-   public:
-    explicit ScopedFile(platform::FileAccess& files) : files_(files) {}
-    ~ScopedFile() {
-      if (handle_ != kNoFile) files_.Close(handle_);
-    }
-    ScopedFile(const ScopedFile&) = delete;
-    ScopedFile& operator=(const ScopedFile&) = delete;
-    FileHandle* out() { return &handle_; }  // for the call that opens it
-    FileHandle get() const { return handle_; }
-    // Hands the open file on; the caller closes it.
-    FileHandle Release() {
-      FileHandle handle = handle_;
-      handle_ = kNoFile;
-      return handle;
-    }
-    void Close() {
-      if (handle_ != kNoFile) files_.Close(handle_);
-      handle_ = kNoFile;
-    }
-
-   private:
-    platform::FileAccess& files_;
-    FileHandle handle_ = kNoFile;
-  };
 
   // A file of this run's, named in place: the clean-up deletes it (when this
   // run created it: see RemoveOwn) unless a stage keeps it.
@@ -117,7 +90,7 @@ class ExtractionWorker {
   bool HoldsPayloadBytes(FileHandle file, uint64_t offset, uint32_t size);
   // Opens the file for reading into *file, waiting out a brief hold of
   // another program's; false when it cannot be opened or a stop was seen.
-  bool OpenAgainstChange(const PathText& path, ScopedFile* file);
+  bool OpenAgainstChange(const PathText& path, platform::OpenFile* file);
   void Rollback();
   void CleanUp();
   // Closes every file the run still holds and gives their table back.
@@ -131,7 +104,7 @@ class ExtractionWorker {
   // Creates a file for writing into *file and remembers it as this run's;
   // false, with nothing created, when it cannot be both. A `held` file is
   // also readable and nobody else's to change while it is open.
-  bool CreateOwn(const PathText& path, ScopedFile* file, bool held = false);
+  bool CreateOwn(const PathText& path, platform::OpenFile* file, bool held = false);
   // Deletes the file only when this run created it: a file of the user's
   // that blocked a create is never touched. Its holds go first.
   void RemoveOwn(const PathText& path);
@@ -169,9 +142,9 @@ class ExtractionWorker {
     // The holds of an unpacked file of this run's, or nullptr.
     Held* HeldOf(const PathText& comparable);
     // Closes the holds in `held`.
-    static void Close(platform::FileAccess& files, Held* held);
+    static void Close(platform::FileSystem& files, Held* held);
     // Closes every hold, forgets every path and gives the table back.
-    void Release(platform::FileAccess& files);
+    void Release(platform::FileSystem& files);
 
    private:
     struct Slot {
@@ -191,7 +164,9 @@ class ExtractionWorker {
   OwnFiles::Held* HeldOf(const PathText& path);
 
   WorkerHost& host_;
-  platform::FileAccess& files_;
+  platform::FileSystem& files_;
+  platform::System& system_;
+  platform::ShellStart& shell_;
   Memory& memory_;
   const NameCharacters characters_;
   std::string_view extractPath_;
@@ -202,8 +177,8 @@ class ExtractionWorker {
   OwnedFile packed_;   // the payload as stored
   OwnedFile entry_;    // the entry being unpacked
   OwnedFile archive_;  // the payload inflated
-  ScopedFile packedHold_;   // from its creation until the hand-over is complete
-  ScopedFile archiveHold_;  // likewise
+  platform::OpenFile packedHold_;   // from its creation until the hand-over is complete
+  platform::OpenFile archiveHold_;  // likewise
   PathText comparable_;  // scratch for Claim, Unclaim and RemoveOwn
   ZeroedBlock archiveData_;
   ZeroedBlock entryTable_;

@@ -32,7 +32,7 @@ InflateResult FromZlib(int result) {
 
 }  // namespace
 
-FileInflater::FileInflater(platform::FileAccess& files, uint64_t outputLimit, Memory& memory)
+FileInflater::FileInflater(platform::FileSystem& files, uint64_t outputLimit, Memory& memory)
     : input_(kNoFile),
       output_(kNoFile),
       outputLimit_(outputLimit),

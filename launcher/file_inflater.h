@@ -37,7 +37,7 @@ class FileInflater {
 
   // Output past `outputLimit` bytes fails the inflation as a damaged stream.
   // zlib's state comes from `memory`; a refusal fails the inflation.
-  explicit FileInflater(platform::FileAccess& files, uint64_t outputLimit = kLargestOutput,
+  explicit FileInflater(platform::FileSystem& files, uint64_t outputLimit = kLargestOutput,
                         Memory& memory = theSystemMemory);
 
   // When more than one step fails, the result names the last of them: what
@@ -72,7 +72,7 @@ class FileInflater {
   unsigned char outputBuffer_[kBufferSize];
   uint32_t batchSize_;
   unsigned char batch_[kWriteBatchSize];
-  platform::FileAccess& files_;
+  platform::FileSystem& files_;
   Memory& memory_;
 };
 

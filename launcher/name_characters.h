@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "platform/text.h"
 
 namespace launcher {
@@ -52,5 +53,17 @@ class NameCharacters {
   unsigned char sizes_[kMostSpellings] = {};
   std::size_t count_ = 0;
 };
+
+// The characters of the system's ANSI code page.
+inline NameCharacters AnsiNameCharacters(platform::System& system) {
+  NameCharacters characters(system.AnsiLeadBytes());
+  // Superscript one, two and three, which Windows reads as COM and LPT digits.
+  for (const char16_t digit : {u'\u00B9', u'\u00B2', u'\u00B3'}) {
+    char spelling[NameCharacters::kLongestCharacter];
+    const std::size_t size = system.AnsiSpelling(digit, spelling, sizeof spelling);
+    if (size > 0) characters.AddSuperscriptDigit(std::string_view(spelling, size));
+  }
+  return characters;
+}
 
 }  // namespace launcher

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,20 @@ class Processes {
   // std::nullopt when a character has no exact equivalent there, for a
   // look-alike could name another directory.
   virtual std::optional<std::string> BatchText(const std::string& text) const = 0;
+};
+
+// A program started through the shell and waited for, allocating nothing
+// (setup's hand-over). Single thread.
+class ShellStart {
+ public:
+  virtual ~ShellStart() = default;
+
+  // The shell's "open" verb on `file` with `parameters`, normal window, no
+  // working directory, no message on failure; true when a program was started.
+  virtual bool ShellOpen(const char* file, const char* parameters) = 0;
+  // Waits up to `milliseconds` until the program ShellOpen started has ended,
+  // then lets go of it; returns at once when none was started.
+  virtual void AwaitStarted(std::uint32_t milliseconds) = 0;
 };
 
 }  // namespace platform

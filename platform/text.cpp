@@ -85,4 +85,21 @@ bool EqualsNoCase(const std::string& a, const std::string& b, const LeadBytes& l
   return UpperSingleByte(a, lead) == UpperSingleByte(b, lead);
 }
 
+std::string_view LastComponent(std::string_view path, const LeadBytes& lead) {
+  std::size_t begin = 0, end = 0;
+  bool afterSeparator = true;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t next = NextCharacter(path, i, lead);
+    if (next == i + 1 && (path[i] == '\\' || path[i] == '/')) {
+      afterSeparator = true;
+    } else {
+      if (afterSeparator) begin = i;
+      end = next;
+      afterSeparator = false;
+    }
+    i = next;
+  }
+  return path.substr(begin, end - begin);
+}
+
 }  // namespace platform

@@ -39,6 +39,9 @@ std::size_t FindText(const std::string& text, const std::string& needle, const L
 
 // The last "\" or "/" that is a character of its own; npos when there is none.
 std::size_t LastSeparator(const std::string& path, const LeadBytes& lead);
+// The last component of `path`: the last run of characters between "\" or
+// "/" separators, trailing separators passed over ("C:" for "C:\").
+std::string_view LastComponent(std::string_view path, const LeadBytes& lead);
 // Whether the last character is the single-byte `c`.
 bool EndsWithCharacter(const std::string& text, char c, const LeadBytes& lead);
 // Drops every character of `characters` (single-byte ones) at the end, but

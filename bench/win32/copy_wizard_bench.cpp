@@ -94,111 +94,60 @@ LRESULT CALLBACK CountMessage(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
-class TimedFile : public platform::OpenFile {
- public:
-  explicit TimedFile(std::unique_ptr<platform::OpenFile> file) : file_(std::move(file)) {}
-  platform::FsResult ReadAt(std::uint64_t position, char* buffer, std::size_t size, std::size_t* read) override {
-    Stopwatch s(io);
-    return file_->ReadAt(position, buffer, size, read);
-  }
-  platform::FsResult WriteAt(std::uint64_t position, std::string_view data) override {
-    Stopwatch s(io);
-    return file_->WriteAt(position, data);
-  }
-  platform::FsResult Length(std::uint64_t* length) override {
-    Stopwatch s(io);
-    return file_->Length(length);
-  }
-  platform::FsResult Truncate(std::uint64_t length) override {
-    Stopwatch s(io);
-    return file_->Truncate(length);
-  }
-  ~TimedFile() override {
-    Stopwatch s(io);
-    file_.reset();
-  }
+// The real files, with the time of each call the wizard's copy makes counted as I/O.
+class TimedFiles : public platform::win32::FileSystem {
+  using Real = platform::win32::FileSystem;
 
- private:
-  std::unique_ptr<platform::OpenFile> file_;
-};
-
-class TimedFiles : public platform::FileSystem {
  public:
-  std::optional<std::uint32_t> Attributes(const std::string& path) override {
+  platform::FsResult Open(const char* path, unsigned access, unsigned sharing, platform::OpenHow how,
+                          platform::FileHandle* file) override {
     Stopwatch s(io);
-    return real_.Attributes(path);
+    return Real::Open(path, access, sharing, how, file);
   }
-  platform::FsResult SetAttributes(const std::string& path, std::uint32_t attributes) override {
+  platform::FsResult Seek(platform::FileHandle file, std::uint64_t position) override {
     Stopwatch s(io);
-    return real_.SetAttributes(path, attributes);
+    return Real::Seek(file, position);
   }
-  platform::FsResult WriteAll(const std::string& path, std::string_view data) override {
+  platform::FsResult SizeOf(platform::FileHandle file, std::uint64_t* size) override {
     Stopwatch s(io);
-    return real_.WriteAll(path, data);
+    return Real::SizeOf(file, size);
   }
-  platform::FsResult WriteAllAndHold(const std::string& path, std::string_view data,
-                                     std::unique_ptr<platform::OpenFile>* held) override {
-    return real_.WriteAllAndHold(path, data, held);
-  }
-  platform::FsResult ReadAll(const std::string& path, std::string* data) override {
-    Stopwatch s(io);
-    return real_.ReadAll(path, data);
-  }
-  platform::FsResult Open(const std::string& path, platform::OpenMode mode,
-                          std::unique_ptr<platform::OpenFile>* file) override {
-    Stopwatch s(io);
-    std::unique_ptr<platform::OpenFile> opened;
-    const platform::FsResult r = real_.Open(path, mode, &opened);
-    if (opened) *file = std::make_unique<TimedFile>(std::move(opened));
-    return r;
-  }
-  platform::FsResult CopyWholeFile(const std::string& from, const std::string& to) override {
-    Stopwatch s(io);
-    return real_.CopyWholeFile(from, to);
-  }
-  platform::FsResult EraseFile(const std::string& path) override {
-    Stopwatch s(io);
-    return real_.EraseFile(path);
-  }
-  platform::FsResult MakeDirectory(const std::string& path) override { return real_.MakeDirectory(path); }
-  platform::FsResult EraseDirectory(const std::string& path) override { return real_.EraseDirectory(path); }
-  platform::FsResult List(const std::string& directory, std::vector<platform::DirectoryEntry>* entries) override {
-    Stopwatch s(io);
-    return real_.List(directory, entries);
-  }
-  std::optional<std::string> ShortName(const std::string& path) override { return real_.ShortName(path); }
-  std::string ErrorText(platform::FsResult result) override { return real_.ErrorText(result); }
-  // The handle calls are setup's; the wizard's copy makes none.
-  platform::FsResult CreateSharingWrites(const char* path, platform::FileHandle* file) override {
-    return real_.CreateSharingWrites(path, file);
-  }
-  platform::FsResult OpenSharingReads(const char* path, platform::FileHandle* file) override {
-    return real_.OpenSharingReads(path, file);
-  }
-  platform::FsResult OpenSharingReadsWithTimes(const char* path, platform::FileHandle* file) override {
-    return real_.OpenSharingReadsWithTimes(path, file);
-  }
-  platform::FsResult CreateHeld(const char* path, platform::FileHandle* file) override {
-    return real_.CreateHeld(path, file);
-  }
-  platform::FsResult Rewind(platform::FileHandle file) override { return real_.Rewind(file); }
-  platform::FsResult SizeOf(platform::FileHandle file, std::uint64_t* size) override { return real_.SizeOf(file, size); }
   platform::FsResult ReadOn(platform::FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
-    return real_.ReadOn(file, buffer, size, read);
+    Stopwatch s(io);
+    return Real::ReadOn(file, buffer, size, read);
   }
   platform::FsResult WriteOn(platform::FileHandle file, const void* data, std::size_t size) override {
-    return real_.WriteOn(file, data, size);
+    Stopwatch s(io);
+    return Real::WriteOn(file, data, size);
   }
-  platform::FsResult SetTimes(platform::FileHandle file, const platform::FileTimes& times) override {
-    return real_.SetTimes(file, times);
+  platform::FsResult Truncate(platform::FileHandle file, std::uint64_t length) override {
+    Stopwatch s(io);
+    return Real::Truncate(file, length);
   }
-  void Close(platform::FileHandle file) override { real_.Close(file); }
-  platform::FsResult Erase(const char* path) override { return real_.Erase(path); }
-  platform::FsResult CopyOnto(const char* from, const char* to) override { return real_.CopyOnto(from, to); }
-  bool SameDirectory(const char* first, const char* second) override { return real_.SameDirectory(first, second); }
-
- private:
-  platform::win32::FileSystem real_;
+  void Close(platform::FileHandle file) override {
+    Stopwatch s(io);
+    Real::Close(file);
+  }
+  bool Attributes(const char* path, std::uint32_t* attributes) override {
+    Stopwatch s(io);
+    return Real::Attributes(path, attributes);
+  }
+  platform::FsResult SetAttributes(const char* path, std::uint32_t attributes) override {
+    Stopwatch s(io);
+    return Real::SetAttributes(path, attributes);
+  }
+  platform::FsResult Erase(const char* path) override {
+    Stopwatch s(io);
+    return Real::Erase(path);
+  }
+  platform::FsResult CopyOnto(const char* from, const char* to) override {
+    Stopwatch s(io);
+    return Real::CopyOnto(from, to);
+  }
+  platform::FsResult List(const char* directory, platform::EntrySink& sink) override {
+    Stopwatch s(io);
+    return Real::List(directory, sink);
+  }
 };
 
 class TimedHost : public wizard::UiHost {

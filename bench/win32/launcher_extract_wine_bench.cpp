@@ -33,6 +33,8 @@
 #include "clock.h"
 #include "extraction_worker.h"
 #include "launcher/win32/worker_host.h"
+#include "platform/win32/environment.h"
+#include "platform/win32/file_system.h"
 #include "payload_archive.h"
 #include "payload_codec.h"
 #include "ratio_spread.h"
@@ -178,21 +180,18 @@ void RemoveTree(const std::string& folder) {
 
 // --- The worker, as setup runs it ------------------------------------------
 
-// setup's host with its payload in memory, its own temporary folder, no
-// hand-over, and no pacing at the checkpoints (a stop is still looked for).
+// setup's host with its payload in memory and no pacing at the checkpoints
+// (a stop is still looked for).
 class BenchHost : public launcher::win32::WorkerHost {
  public:
-  BenchHost(HWND dialog, HANDLE stopEvent, const Bytes& stream, const std::string& temporary)
-      : WorkerHost(dialog, GetModuleHandleA(nullptr), stopEvent), stream_(stream), temporary_(temporary) {}
+  BenchHost(HWND dialog, HANDLE stopEvent, const Bytes& stream)
+      : WorkerHost(dialog, GetModuleHandleA(nullptr), stopEvent), stream_(stream) {}
   bool WaitForStop(uint32_t) override { return WorkerHost::WaitForStop(0); }
-  bool TemporaryDirectory(launcher::PathText* directory) override { return directory->Assign(temporary_); }
   bool LoadPayload(const unsigned char** data, uint32_t* size) override {
     *data = stream_.data();
     *size = static_cast<uint32_t>(stream_.size());
     return true;
   }
-  bool ShellOpen(const char*, const char*) override { return false; }
-  void Diagnostic(const char*) override {}
   // Notes when each stage begins (the first "Copying" stands for the copy).
   void SetStatusText(const char* text) override {
     std::string stage = std::strncmp(text, "Copying", 7) == 0 ? "Copying" : text;
@@ -208,7 +207,28 @@ class BenchHost : public launcher::win32::WorkerHost {
 
  private:
   const Bytes& stream_;
+};
+
+// The system with the run's own temporary folder and a quiet output.
+class BenchSystem : public platform::win32::System {
+ public:
+  explicit BenchSystem(const std::string& temporary) : temporary_(temporary) {}
+  std::size_t TemporaryDirectory(char* buffer, std::size_t size) override {
+    if (temporary_.empty() || temporary_.size() >= size) return 0;
+    std::memcpy(buffer, temporary_.c_str(), temporary_.size() + 1);
+    return temporary_.size();
+  }
+  void WriteOutputLine(const char*) override {}
+
+ private:
   std::string temporary_;
+};
+
+// No hand-over.
+class NoStart : public platform::ShellStart {
+ public:
+  bool ShellOpen(const char*, const char*) override { return false; }
+  void AwaitStarted(std::uint32_t) override {}
 };
 
 struct WorkerRun {
@@ -221,8 +241,11 @@ struct WorkerRun {
 
 DWORD WINAPI WorkerThread(LPVOID parameter) {
   auto* run = static_cast<WorkerRun*>(parameter);
-  BenchHost host(run->dialog, run->stopEvent, *run->stream, run->temporary);
-  launcher::ExtractionWorker worker(host, run->extractPath);
+  BenchHost host(run->dialog, run->stopEvent, *run->stream);
+  platform::win32::FileSystem files;
+  BenchSystem system(run->temporary);
+  NoStart noStart;
+  launcher::ExtractionWorker worker({host, files, system, noStart}, run->extractPath);
   int result = worker.Run();
   host.stages.emplace_back("end", Seconds());
   run->stages = host.stages;

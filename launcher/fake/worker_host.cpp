@@ -9,8 +9,7 @@ namespace launcher::fake {
 std::string Key(std::string_view path, const platform::LeadBytes& lead) { return ComparablePath(path, lead); }
 
 std::vector<unsigned char> ContentOf(platform::fake::FileSystem& files, const std::string& path) {
-  std::string content;
-  files.ReadAll(path, &content);
+  const std::string content = files.Content(path).value_or("");
   return std::vector<unsigned char>(content.begin(), content.end());
 }
 
@@ -21,7 +20,7 @@ void PutContent(platform::fake::FileSystem& files, const std::string& path, cons
 std::vector<std::string> NamesUnder(platform::fake::FileSystem& files, const std::string& directory) {
   std::vector<platform::DirectoryEntry> entries;
   std::vector<std::string> names;
-  if (files.List(directory, &entries) != platform::FsResult::kOk) return names;
+  if (platform::List(files, directory, &entries) != platform::FsResult::kOk) return names;
   for (const platform::DirectoryEntry& e : entries) {
     if (!(e.attributes & platform::kAttrDirectory)) names.push_back(Key(e.name, files.leadBytes()));
   }
@@ -39,12 +38,6 @@ void CountingMemory::Free(void* block) {
   if (block == nullptr) return;
   --live;
   std::free(block);
-}
-
-NameCharacters WorkerHost::AnsiCharacters() {
-  NameCharacters characters(fakeFiles.leadBytes());
-  for (const std::string& spelling : superscriptDigits) characters.AddSuperscriptDigit(spelling);
-  return characters;
 }
 
 void WorkerHost::SetProgressRange(int minimum, int maximum) {
@@ -67,9 +60,9 @@ bool WorkerHost::WaitForStop(uint32_t milliseconds) {
   return stopSet;
 }
 
-bool WorkerHost::TemporaryDirectory(PathText* directory) {
+std::size_t WorkerHost::TemporaryDirectory(char* buffer, std::size_t size) {
   fakeFiles.MakeDirectories(tempDir);
-  return directory->Assign(tempDir) && tempAvailable;
+  return System::TemporaryDirectory(buffer, size);
 }
 
 bool WorkerHost::LoadPayload(const unsigned char** data, uint32_t* size) {
@@ -77,19 +70,6 @@ bool WorkerHost::LoadPayload(const unsigned char** data, uint32_t* size) {
   *data = payload.data();
   *size = static_cast<uint32_t>(payload.size());
   return true;
-}
-
-bool WorkerHost::OwnPath(PathText* path) { return path->Assign(modulePath); }
-
-bool WorkerHost::ShellOpen(const char* file, const char* parameters) {
-  if (atShellOpen) atShellOpen(file);
-  starts.push_back({file, parameters});
-  return !startFails;
-}
-
-void WorkerHost::AwaitStarted(uint32_t milliseconds) {
-  awaited = milliseconds;
-  if (whileStarted) whileStarted();
 }
 
 }  // namespace launcher::fake

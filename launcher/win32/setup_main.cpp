@@ -11,7 +11,10 @@
 
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/dll_hardening.h"
+#include "platform/win32/environment.h"
+#include "platform/win32/file_system.h"
 #include "platform/win32/package_instance.h"
+#include "platform/win32/processes.h"
 #include "launcher/extraction_worker.h"
 #include "resource_ids.h"
 #include "system_libraries.h"
@@ -38,13 +41,16 @@ struct WorkerShare {
   char extractPath[MAX_PATH];
 };
 
-// The worker's close request is its last use of the dialog (the host ends
-// COM before it makes it); after a hand-over it goes on waiting for the
-// started program, and the program waits for the thread.
+// The worker's close request is its last use of the dialog; after a
+// hand-over it goes on waiting for the started program, and the program
+// waits for the thread.
 DWORD WINAPI ExtractionWorkerThread(LPVOID parameter) {
   WorkerShare& share = *static_cast<WorkerShare*>(parameter);
-  launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent, share.package, &share.handedOver);
-  launcher::ExtractionWorker worker(host, share.extractPath);
+  launcher::win32::WorkerHost host(share.dialog, share.instance, share.stopEvent);
+  platform::win32::FileSystem files;
+  platform::win32::System system;
+  platform::win32::ShellStart shell(share.package, &share.handedOver);
+  launcher::ExtractionWorker worker({host, files, system, shell}, share.extractPath);
   return static_cast<DWORD>(worker.Run());
 }
 
@@ -54,15 +60,15 @@ size_t PrepareExtractPath(char (&extractPath)[MAX_PATH]) {
   extractPath[0] = '\0';
   const auto value = platform::win32::AnsiEnvironmentVariable("TEMP");
   if (!value || value->empty()) {
-    launcher::win32::WriteDiagnosticLine("Current path is: ");
+    platform::win32::WriteOutputLine("Current path is: ");
     return 0;
   }
   if (value->size() >= sizeof extractPath) {
-    launcher::win32::WriteDiagnosticLine(("Current path is: " + *value).c_str());
+    platform::win32::WriteOutputLine(("Current path is: " + *value).c_str());
     return 0;
   }
   std::memcpy(extractPath, value->c_str(), value->size() + 1);
-  launcher::win32::WriteDiagnosticLine((std::string("Current path is: ") + extractPath).c_str());
+  platform::win32::WriteOutputLine((std::string("Current path is: ") + extractPath).c_str());
   return value->size();
 }
 

@@ -2,40 +2,18 @@
 
 #include <commctrl.h>
 
-#include <cstring>
-
-#include "platform/win32/ansi_code_page.h"
 #include "resource_ids.h"
-#include "system_libraries.h"
 
 namespace launcher::win32 {
 
-void WriteDiagnosticLine(const char* line) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(out, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
-  WriteFile(out, "\n", 1, &written, nullptr);
-}
-
-WorkerHost::WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package, volatile LONG* handedOver)
+WorkerHost::WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent)
     : dialog_(dialog),
       instance_(instance),
-      // ShellExecute may hand the start to shell extensions, which expect COM.
-      com_(InitialiseCom()),
       stopEvent_(stopEvent),
-      package_(package),
-      handedOver_(handedOver),
-      started_(nullptr),
       progress_(GetDlgItem(dialog, IDC_PROGRESS)),
       percent_(GetDlgItem(dialog, IDC_PERCENT)),
       status_(GetDlgItem(dialog, IDC_STATUS)),
       shownPosition_(-1) {}
-
-WorkerHost::~WorkerHost() {
-  if (started_ != nullptr) CloseHandle(started_);
-  if (com_) UninitialiseCom();
-}
 
 void WorkerHost::SetControlText(HWND control, ShownText* shown, const char* text) {
   // The template has no status control: a text sent there is lost, as intended.
@@ -65,26 +43,13 @@ void WorkerHost::SetStatusText(const char* text) { SetControlText(status_, &show
 
 void WorkerHost::RepaintDialog() { UpdateWindow(dialog_); }
 
-// The program may end as soon as the dialog sees the request: COM is ended
-// before it, and nothing comes after it.
-void WorkerHost::RequestClose() {
-  if (com_) UninitialiseCom();
-  com_ = false;
-  PostMessageA(dialog_, WM_DESTROY, 0, 0);
-}
+// The program may end as soon as the dialog sees the request: nothing of
+// the host's comes after it.
+void WorkerHost::RequestClose() { PostMessageA(dialog_, WM_DESTROY, 0, 0); }
 
 bool WorkerHost::WaitForStop(uint32_t milliseconds) {
   return WaitForSingleObject(stopEvent_, milliseconds) == WAIT_OBJECT_0;
 }
-
-bool WorkerHost::TemporaryDirectory(PathText* directory) {
-  char buffer[MAX_PATH];
-  DWORD length = GetTempPathA(MAX_PATH, buffer);
-  if (length == 0 || length >= MAX_PATH) return false;
-  return directory->Assign(std::string_view(buffer, length));
-}
-
-uint32_t WorkerHost::TickCount() { return GetTickCount(); }
 
 bool WorkerHost::LoadPayload(const unsigned char** data, uint32_t* size) {
   HRSRC resource = FindResourceA(instance_, MAKEINTRESOURCEA(IDR_PAYLOAD), "SETUP");
@@ -96,41 +61,6 @@ bool WorkerHost::LoadPayload(const unsigned char** data, uint32_t* size) {
   *size = length;
   return *data != nullptr;
 }
-
-bool WorkerHost::OwnPath(PathText* path) {
-  char buffer[PathText::kCapacity];
-  DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  if (length == 0 || length >= sizeof buffer) return false;
-  return path->Assign(std::string_view(buffer, length));
-}
-
-NameCharacters WorkerHost::AnsiCharacters() {
-  NameCharacters characters(platform::win32::AnsiCodePageLeadBytes());
-  // Superscript one, two and three, which Windows reads as COM and LPT digits.
-  for (const wchar_t digit : {L'\u00B9', L'\u00B2', L'\u00B3'}) {
-    char spelling[NameCharacters::kLongestCharacter];
-    const int size = platform::win32::AnsiSpelling(digit, spelling, sizeof spelling);
-    if (size > 0) characters.AddSuperscriptDigit(std::string_view(spelling, static_cast<size_t>(size)));
-  }
-  return characters;
-}
-
-bool WorkerHost::ShellOpen(const char* file, const char* parameters) {
-  started_ = win32::HandOver(file, parameters, package_);
-  if (started_ != nullptr && handedOver_ != nullptr) InterlockedExchange(handedOver_, 1);
-  return started_ != nullptr;
-}
-
-void WorkerHost::AwaitStarted(uint32_t milliseconds) {
-  if (started_ == nullptr) return;
-  WaitForSingleObject(started_, milliseconds);
-  CloseHandle(started_);
-  started_ = nullptr;
-}
-
-void WorkerHost::Diagnostic(const char* line) { WriteDiagnosticLine(line); }
-
-platform::FileAccess& WorkerHost::files() { return files_; }
 
 Memory& WorkerHost::memory() { return theSystemMemory; }
 

@@ -1,11 +1,10 @@
 // The worker's host in setup: the ProgressDialog's controls by synchronous
-// sends, StopEvent, the module's payload resource and the system.
+// sends, StopEvent and the module's payload resource.
 #pragma once
 
 #include <windows.h>
 
 #include "launcher/worker_host.h"
-#include "platform/win32/file_system.h"
 
 namespace launcher::win32 {
 
@@ -14,14 +13,7 @@ constexpr int kSetupExitCode = 18;
 
 class WorkerHost : public launcher::WorkerHost {
  public:
-  // COM is initialised here for the shell's start and ended by RequestClose.
-  // `package`: the package's mutex, which the hand-over gives trampo.exe.
-  // `handedOver` (when not nullptr) is set to 1 once a program is started,
-  // before the close request, for the dialog to know that the worker will
-  // go on waiting for it.
-  WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent, HANDLE package = nullptr,
-             volatile LONG* handedOver = nullptr);
-  ~WorkerHost() override;
+  WorkerHost(HWND dialog, HINSTANCE instance, HANDLE stopEvent);
   WorkerHost(const WorkerHost&) = delete;
   WorkerHost& operator=(const WorkerHost&) = delete;
 
@@ -32,15 +24,7 @@ class WorkerHost : public launcher::WorkerHost {
   void RepaintDialog() override;
   void RequestClose() override;
   bool WaitForStop(uint32_t milliseconds) override;
-  bool TemporaryDirectory(PathText* directory) override;
-  uint32_t TickCount() override;
   bool LoadPayload(const unsigned char** data, uint32_t* size) override;
-  bool OwnPath(PathText* path) override;
-  NameCharacters AnsiCharacters() override;
-  bool ShellOpen(const char* file, const char* parameters) override;
-  void AwaitStarted(uint32_t milliseconds) override;
-  void Diagnostic(const char* line) override;
-  platform::FileAccess& files() override;
   Memory& memory() override;
 
  private:
@@ -53,12 +37,7 @@ class WorkerHost : public launcher::WorkerHost {
 
   HWND dialog_;
   HINSTANCE instance_;
-  bool com_;  // to be ended
   HANDLE stopEvent_;
-  HANDLE package_;
-  volatile LONG* handedOver_;
-  HANDLE started_;  // the program ShellOpen started, until awaited
-  platform::win32::FileAccess files_;
   // The controls, looked up once: the template's, which outlive the worker.
   // Each send to the dialog thread is costly (a round trip through the
   // window manager), and with thousands of files most updates would repeat
@@ -70,9 +49,5 @@ class WorkerHost : public launcher::WorkerHost {
   ShownText shownPercent_;
   ShownText shownStatus_;
 };
-
-// Writes one line to standard output without the C runtime's stream locks,
-// which the program's end may meet held by the worker.
-void WriteDiagnosticLine(const char* line);
 
 }  // namespace launcher::win32

@@ -75,6 +75,10 @@ FileSystem::Node* FileSystem::Find(const std::string& path) {
   return it == nodes_.end() ? nullptr : &it->second;
 }
 
+FsResult FileSystem::Missing(const std::string& canonical) {
+  return Find(Parent(canonical)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+}
+
 void FileSystem::AddDrive(const std::string& drive) {
   nodes_[Key(drive)] = Node{Normalize(drive), true, kAttrDirectory, {}, {}};
 }
@@ -158,16 +162,17 @@ FsResult FileSystem::CheckParent(const std::string& normalized) {
   return FsResult::kOk;
 }
 
-std::optional<std::uint32_t> FileSystem::Attributes(const std::string& path) {
+bool FileSystem::Attributes(const char* path, std::uint32_t* attributes) {
   Node* n = Find(path);
   // A directory pending deletion can no longer be opened to ask.
-  if (!n || n->deletePending) return std::nullopt;
-  return n->attributes;
+  if (!n || n->deletePending) return false;
+  *attributes = n->attributes;
+  return true;
 }
 
-FsResult FileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
+FsResult FileSystem::SetAttributes(const char* path, std::uint32_t attributes) {
   Node* n = Find(path);
-  if (!n) return Find(Parent(Canonical(path))) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!n) return Missing(Canonical(path));
   if (n->deletePending) return FsResult::kAccessDenied;
   const std::uint32_t settable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
   n->attributes = (n->attributes & ~settable) | (attributes & settable);
@@ -175,153 +180,174 @@ FsResult FileSystem::SetAttributes(const std::string& path, std::uint32_t attrib
   return FsResult::kOk;
 }
 
-FsResult FileSystem::WriteAll(const std::string& path, std::string_view data) {
-  const std::string p = Canonical(path);
-  if (Node* n = Find(p)) {
-    // Replacing a hidden or system file with a plain one is refused, as the
-    // platform refuses to create over it with other attributes.
-    if (n->directory || (n->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)))
-      return FsResult::kAccessDenied;
-    if (locked_.count(Key(p)) || AnyOpen(Key(p))) return FsResult::kSharingViolation;
-    Resize(n->data.size(), 0);
-    n->data.clear();
-  } else {
-    if (FsResult r = CheckParent(p); r != FsResult::kOk) return r;
-    nodes_[UpperKey(p)] = Node{p, false, kAttrArchive, {}, {}};
-  }
-  changed_.push_back(p);
-  if (!Resize(0, data.size())) return FsResult::kDiskFull;
-  Find(p)->data.assign(data.data(), data.size());
-  LoseWrites(Key(p), *Find(p));
-  return FsResult::kOk;
-}
-
-FsResult FileSystem::ReadAll(const std::string& path, std::string* data) {
-  const std::string p = Canonical(path);
-  Node* n = Find(p);
-  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
-  if (n->directory) return FsResult::kAccessDenied;
-  if (locked_.count(Key(p))) return FsResult::kSharingViolation;
-  if (ReadFails(Key(p), 0, n->data.size())) return FsResult::kFailed;
-  *data = n->data;
-  return FsResult::kOk;
+std::optional<std::string> FileSystem::Content(const std::string& path) {
+  Node* n = Find(path);
+  if (!n || n->directory) return std::nullopt;
+  return n->data;
 }
 
 // An open file reaches its node by key, so that it sees every later change
 // and fails cleanly should the node go.
-class FileSystem::File : public OpenFile {
+class FileSystem::File {
  public:
   // `access` and `share` as Win32 takes them.
-  File(FileSystem& fs, std::string key, int access, int share)
+  File(FileSystem& fs, std::string key, unsigned access, unsigned share)
       : fs_(fs), key_(std::move(key)), access_(access), share_(share) {
     fs_.opens_.push_back(this);
   }
-  ~File() override { fs_.opens_.erase(std::find(fs_.opens_.begin(), fs_.opens_.end(), this)); }
+  ~File() { fs_.opens_.erase(std::find(fs_.opens_.begin(), fs_.opens_.end(), this)); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
 
   const std::string& key() const { return key_; }
-  int access() const { return access_; }
-  int share() const { return share_; }
-  // Where a FileAccess handle's next read or write goes.
+  unsigned access() const { return access_; }
+  unsigned share() const { return share_; }
+  // Where the next read or write goes.
   std::uint64_t cursor = 0;
 
-  FsResult ReadAt(std::uint64_t position, char* buffer, std::size_t size, std::size_t* read) override {
-    *read = 0;
-    Node* n = node();
-    if (!n) return FsResult::kFailed;
-    if (position < n->data.size()) {
-      const std::size_t available = std::min<std::size_t>(size, n->data.size() - static_cast<std::size_t>(position));
-      if (fs_.ReadFails(key_, position, available)) return FsResult::kFailed;
-      *read = available;
-      std::copy_n(n->data.data() + position, *read, buffer);
-    }
-    return FsResult::kOk;
-  }
-
-  FsResult WriteAt(std::uint64_t position, std::string_view data) override {
-    Node* n = node();
-    if (!n) return FsResult::kFailed;
-    if (!(access_ & kWrite)) return FsResult::kAccessDenied;
-    if (data.empty()) return FsResult::kOk;
-    if (fs_.diskFull) return FsResult::kDiskFull;
-    const auto end = static_cast<std::size_t>(position) + data.size();
-    if (n->data.size() < end) {
-      if (!fs_.Resize(n->data.size(), end)) return FsResult::kDiskFull;
-      n->data.resize(end, '\0');
-    }
-    std::copy(data.begin(), data.end(), n->data.begin() + static_cast<std::ptrdiff_t>(position));
-    fs_.LoseWrites(key_, *n);
-    return FsResult::kOk;
-  }
-
-  FsResult Length(std::uint64_t* length) override {
-    Node* n = node();
-    if (!n) return FsResult::kFailed;
-    *length = n->data.size();
-    return FsResult::kOk;
-  }
-
-  FsResult Truncate(std::uint64_t length) override {
-    Node* n = node();
-    if (!n) return FsResult::kFailed;
-    if (!(access_ & kWrite)) return FsResult::kAccessDenied;
-    if (!fs_.Resize(n->data.size(), static_cast<std::size_t>(length))) return FsResult::kDiskFull;
-    n->data.resize(static_cast<std::size_t>(length), '\0');
-    return FsResult::kOk;
-  }
-
- private:
   Node* node() {
     auto it = fs_.nodes_.find(key_);
     return it == fs_.nodes_.end() || it->second.directory ? nullptr : &it->second;
   }
 
+ private:
   FileSystem& fs_;
   std::string key_;
-  int access_;
-  int share_;
+  unsigned access_;
+  unsigned share_;
 };
 
-FsResult FileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<OpenFile>* file) {
+FsResult FileSystem::Open(const char* path, unsigned access, unsigned sharing, OpenHow how, FileHandle* file) {
   const std::string p = Canonical(path);
-  // As the platform opens one: a writer shares reading only; a reader shares both.
-  const bool write = mode == OpenMode::kWrite;
-  const int access = write ? kRead | kWrite : kRead, share = write ? kShareRead : kShareRead | kShareWrite;
-  Node* n = Find(p);
-  if (n) {
+  const std::string key = UpperKey(p);
+  if (Node* n = Find(p)) {
     if (n->directory) return FsResult::kAccessDenied;
-    if (locked_.count(Key(p))) return FsResult::kSharingViolation;
-    if (write && (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
-    if (!MayOpen(Key(p), access, share)) return FsResult::kSharingViolation;
+    // Windows will not replace a read-only, hidden or system file with a
+    // plain one, nor open a read-only one for writing.
+    if (how == OpenHow::kAnew && (n->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)))
+      return FsResult::kAccessDenied;
+    if ((access & kWriteAccess) && (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
+    if (how == OpenHow::kExisting && (access & kReadAccess) && sharing == kShareReads) {
+      auto refused = refusedReads_.find(key);
+      if (refused != refusedReads_.end() && refused->second > 0) {
+        --refused->second;
+        return FsResult::kSharingViolation;
+      }
+    }
+    if (!MayOpen(key, access, sharing)) return FsResult::kSharingViolation;
+    if (how == OpenHow::kAnew) {
+      Resize(n->data.size(), 0);
+      *n = Node{n->path, false, kAttrArchive, {}, {}};
+    }
   } else {
-    if (mode == OpenMode::kRead) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+    if (how == OpenHow::kExisting) return Missing(p);
     if (FsResult r = CheckParent(p); r != FsResult::kOk) return r;
-    nodes_[UpperKey(p)] = Node{p, false, kAttrArchive, {}, {}};
+    nodes_[key] = Node{p, false, kAttrArchive, {}, {}};
   }
-  *file = std::make_unique<File>(*this, UpperKey(p), access, share);
-  if (write) changed_.push_back(p);
+  if (how != OpenHow::kExisting || (access & kWriteAccess)) changed_.push_back(p);
+  *file = new File(*this, key, access, sharing);
   return FsResult::kOk;
 }
 
-FsResult FileSystem::WriteAllAndHold(const std::string& path, std::string_view data,
-                                    std::unique_ptr<OpenFile>* held) {
-  if (FsResult r = WriteAll(path, data); r != FsResult::kOk) return r;
-  // The hold reads and shares reading only.
-  *held = std::make_unique<File>(*this, Key(path), kRead, kShareRead);
+FsResult FileSystem::Seek(FileHandle file, std::uint64_t position) {
+  static_cast<File*>(file)->cursor = position;
   return FsResult::kOk;
 }
 
-FsResult FileSystem::CopyWholeFile(const std::string& from, const std::string& to) {
+FsResult FileSystem::SizeOf(FileHandle file, std::uint64_t* size) {
+  Node* n = static_cast<File*>(file)->node();
+  if (!n) return FsResult::kFailed;
+  *size = n->data.size();
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) {
+  File& f = *static_cast<File*>(file);
+  *read = 0;
+  if (!(f.access() & kReadAccess)) return FsResult::kAccessDenied;
+  Node* n = f.node();
+  if (!n) return FsResult::kFailed;
+  if (f.cursor < n->data.size()) {
+    const std::size_t available = std::min<std::size_t>(size, n->data.size() - static_cast<std::size_t>(f.cursor));
+    if (ReadFails(f.key(), f.cursor, available)) return FsResult::kFailed;
+    std::copy_n(n->data.data() + f.cursor, available, static_cast<char*>(buffer));
+    *read = available;
+    f.cursor += available;
+  }
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::WriteOn(FileHandle file, const void* data, std::size_t size) {
+  File& f = *static_cast<File*>(file);
+  if (!(f.access() & kWriteAccess)) return FsResult::kAccessDenied;
+  Node* n = f.node();
+  if (!n) return FsResult::kFailed;
+  // What fits goes to the disk, as the platform's pieces would.
+  const std::uint64_t end = f.cursor + size;
+  const std::uint64_t growth = end > n->data.size() ? end - n->data.size() : 0;
+  const std::uint64_t room = diskFull ? 0 : freeBytes_ ? *freeBytes_ : growth;
+  const std::size_t fits = growth > room ? size - static_cast<std::size_t>(std::min<std::uint64_t>(growth - room, size))
+                                         : size;
+  if (fits != 0) {
+    const std::size_t fitEnd = static_cast<std::size_t>(f.cursor) + fits;
+    if (fitEnd > n->data.size()) {
+      Resize(n->data.size(), fitEnd);
+      n->data.resize(fitEnd, '\0');
+    }
+    std::copy_n(static_cast<const char*>(data), fits, n->data.begin() + static_cast<std::ptrdiff_t>(f.cursor));
+    f.cursor += fits;
+    LoseWrites(f.key(), *n);
+  }
+  return fits == size ? FsResult::kOk : FsResult::kDiskFull;
+}
+
+FsResult FileSystem::Truncate(FileHandle file, std::uint64_t length) {
+  File& f = *static_cast<File*>(file);
+  Node* n = f.node();
+  if (!n) return FsResult::kFailed;
+  if (!(f.access() & kWriteAccess)) return FsResult::kAccessDenied;
+  if (!Resize(n->data.size(), static_cast<std::size_t>(length))) return FsResult::kDiskFull;
+  n->data.resize(static_cast<std::size_t>(length), '\0');
+  f.cursor = length;
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::SetTimes(FileHandle file, const FileTimes& times) {
+  File& f = *static_cast<File*>(file);
+  Node* n = f.node();
+  if (!n || !(f.access() & (kWriteAccess | kTimesAccess))) return FsResult::kAccessDenied;
+  n->times = times;
+  return FsResult::kOk;
+}
+
+void FileSystem::Close(FileHandle file) { delete static_cast<File*>(file); }
+
+FsResult FileSystem::Erase(const char* path) {
+  const std::string p = Canonical(path);
+  Node* n = Find(p);
+  if (!n) return Missing(p);
+  if (n->directory || (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
+  if (locked_.count(Key(p)) || AnyOpen(Key(p))) return FsResult::kSharingViolation;
+  Resize(n->data.size(), 0);
+  changed_.push_back(p);
+  nodes_.erase(Key(p));
+  return FsResult::kOk;
+}
+
+// The platform's copy reads the source sharing both, and replaces the target
+// as a create does.
+FsResult FileSystem::CopyOnto(const char* from, const char* to) {
   const std::string source = Canonical(from);
   Node* s = Find(source);
-  if (!s) return Find(Parent(source)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!s) return Missing(source);
   if (s->directory) return FsResult::kAccessDenied;
-  if (locked_.count(Key(source))) return FsResult::kSharingViolation;
+  if (!MayOpen(UpperKey(source), kReadAccess, kShareReads | kShareWrites)) return FsResult::kSharingViolation;
   if (ReadFails(Key(source), 0, s->data.size())) return FsResult::kFailed;
   const std::string target = Canonical(to);
   if (UpperKey(source) == UpperKey(target)) return FsResult::kSharingViolation;
   const Node copy = *s;
   if (Node* t = Find(target)) {
-    if (t->directory || (t->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
+    if (t->directory || (t->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem))) return FsResult::kAccessDenied;
     if (locked_.count(Key(target)) || AnyOpen(Key(target))) return FsResult::kSharingViolation;
   } else if (FsResult r = CheckParent(target); r != FsResult::kOk) {
     return r;
@@ -339,19 +365,13 @@ FsResult FileSystem::CopyWholeFile(const std::string& from, const std::string& t
   return FsResult::kOk;
 }
 
-FsResult FileSystem::EraseFile(const std::string& path) {
-  const std::string p = Canonical(path);
-  Node* n = Find(p);
-  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
-  if (n->directory || (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
-  if (locked_.count(Key(p)) || AnyOpen(Key(p))) return FsResult::kSharingViolation;
-  Resize(n->data.size(), 0);
-  changed_.push_back(p);
-  nodes_.erase(Key(p));
-  return FsResult::kOk;
+bool FileSystem::SameDirectory(const char* first, const char* second) {
+  const std::string a = UpperKey(Canonical(first, true));
+  Node* n = Find(a);
+  return n && n->directory && !n->deletePending && a == UpperKey(Canonical(second, true));
 }
 
-FsResult FileSystem::MakeDirectory(const std::string& path) {
+FsResult FileSystem::MakeDirectory(const char* path) {
   const std::string p = Canonical(path);
   if (Node* n = Find(p)) return n->deletePending ? FsResult::kAccessDenied : FsResult::kAlreadyExists;
   if (FsResult r = CheckParent(p); r != FsResult::kOk) return r;
@@ -360,10 +380,10 @@ FsResult FileSystem::MakeDirectory(const std::string& path) {
   return FsResult::kOk;
 }
 
-FsResult FileSystem::EraseDirectory(const std::string& path) {
+FsResult FileSystem::EraseDirectory(const char* path) {
   const std::string p = Canonical(path);
   Node* n = Find(p);
-  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
+  if (!n) return Missing(p);
   if (!n->directory || Parent(p).empty()) return FsResult::kFailed;
   // Read-only is looked at before emptiness, as Windows does.
   if (n->deletePending || (n->attributes & kAttrReadOnly)) return FsResult::kAccessDenied;
@@ -381,18 +401,18 @@ FsResult FileSystem::EraseDirectory(const std::string& path) {
   return FsResult::kOk;
 }
 
-FsResult FileSystem::List(const std::string& directory, std::vector<DirectoryEntry>* entries) {
+FsResult FileSystem::List(const char* directory, EntrySink& sink) {
   const std::string p = Canonical(directory, true);
   Node* dir = Find(p);
   if (!dir || !dir->directory) return FsResult::kPathNotFound;
   if (dir->deletePending) return FsResult::kAccessDenied;
-  entries->clear();
   const std::string prefix = UpperKey(p) + "\\";
   for (auto it = nodes_.lower_bound(prefix);
        it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
     if (FindCharacter(it->first, '\\', lead_, prefix.size()) != std::string::npos) continue;
     const Node& n = it->second;
-    entries->push_back({n.path.substr(LastSeparator(n.path, lead_) + 1), n.attributes, n.data.size()});
+    const std::string name = n.path.substr(LastSeparator(n.path, lead_) + 1);
+    sink.Found({name.c_str(), n.attributes, n.data.size()});
   }
   return FsResult::kOk;
 }
@@ -401,23 +421,26 @@ void FileSystem::SetShortName(const std::string& path, const std::string& shortN
   shortNames_[Key(path)] = shortName;
 }
 
-std::optional<std::string> FileSystem::ShortName(const std::string& path) {
+bool FileSystem::ShortName(const char* path, char* name, std::size_t size) {
   Node* n = Find(path);
-  if (!n || n->deletePending) return std::nullopt;
+  if (!n || n->deletePending) return false;
   auto it = shortNames_.find(Key(path));
-  if (it != shortNames_.end()) return it->second;
-  return n->path.substr(LastSeparator(n->path, lead_) + 1);
+  const std::string found = it != shortNames_.end() ? it->second : n->path.substr(LastSeparator(n->path, lead_) + 1);
+  if (found.size() >= size) return false;
+  found.copy(name, found.size());
+  name[found.size()] = '\0';
+  return true;
 }
 
 // Windows' share check: each side must share what the other one does.
-bool FileSystem::MayOpen(const std::string& key, int access, int share) const {
+bool FileSystem::MayOpen(const std::string& key, unsigned access, unsigned share) const {
   if (locked_.count(key)) return false;
   for (const File* other : opens_) {
     if (other->key() != key) continue;
-    if ((access & kRead) && !(other->share() & kShareRead)) return false;
-    if ((access & kWrite) && !(other->share() & kShareWrite)) return false;
-    if ((other->access() & kRead) && !(share & kShareRead)) return false;
-    if ((other->access() & kWrite) && !(share & kShareWrite)) return false;
+    if ((access & kReadAccess) && !(other->share() & kShareReads)) return false;
+    if ((access & kWriteAccess) && !(other->share() & kShareWrites)) return false;
+    if ((other->access() & kReadAccess) && !(share & kShareReads)) return false;
+    if ((other->access() & kWriteAccess) && !(share & kShareWrites)) return false;
   }
   return true;
 }
@@ -433,124 +456,13 @@ FileTimes FileSystem::TimesOf(const std::string& path) {
   return n ? n->times : FileTimes{};
 }
 
-FsResult FileSystem::CreateSharingWrites(const char* path, FileHandle* file) {
-  return CreateAnew(path, kWrite, kShareWrite, file);
+std::size_t FileSystem::ErrorText(FsResult result, char* text, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string words = WindowsText(result);
+  const std::size_t length = std::min(words.size(), size - 1);
+  words.copy(text, length);
+  text[length] = '\0';
+  return length;
 }
-
-FsResult FileSystem::CreateHeld(const char* path, FileHandle* file) {
-  return CreateAnew(path, kRead | kWrite, kShareRead, file);
-}
-
-FsResult FileSystem::Rewind(FileHandle file) {
-  static_cast<File*>(file)->cursor = 0;
-  return FsResult::kOk;
-}
-
-FsResult FileSystem::CreateAnew(const char* path, int access, int share, FileHandle* file) {
-  const std::string p = Canonical(path);
-  if (Node* n = Find(p)) {
-    // Windows will not replace a read-only, hidden or system file with a plain one.
-    if (n->directory || (n->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem))) return FsResult::kAccessDenied;
-    if (!MayOpen(UpperKey(p), access, share)) return FsResult::kSharingViolation;
-    Resize(n->data.size(), 0);
-    *n = Node{n->path, false, kAttrArchive, {}, {}};
-  } else {
-    if (FsResult r = CheckParent(p); r != FsResult::kOk) return r;
-    nodes_[UpperKey(p)] = Node{p, false, kAttrArchive, {}, {}};
-  }
-  changed_.push_back(p);
-  *file = new File(*this, UpperKey(p), access, share);
-  return FsResult::kOk;
-}
-
-FsResult FileSystem::OpenSharingReads(const char* path, FileHandle* file) {
-  return OpenSharingReadsFor(path, kRead, file);
-}
-
-FsResult FileSystem::OpenSharingReadsWithTimes(const char* path, FileHandle* file) {
-  return OpenSharingReadsFor(path, kRead | kTimes, file);
-}
-
-FsResult FileSystem::OpenSharingReadsFor(const char* path, int access, FileHandle* file) {
-  const std::string p = Canonical(path);
-  Node* n = Find(p);
-  if (!n) return Find(Parent(p)) ? FsResult::kNotFound : FsResult::kPathNotFound;
-  if (n->directory) return FsResult::kAccessDenied;
-  const std::string key = UpperKey(p);
-  auto refused = refusedReads_.find(key);
-  if (refused != refusedReads_.end() && refused->second > 0) {
-    --refused->second;
-    return FsResult::kSharingViolation;
-  }
-  if (!MayOpen(key, kRead, kShareRead)) return FsResult::kSharingViolation;
-  *file = new File(*this, key, access, kShareRead);
-  return FsResult::kOk;
-}
-
-FsResult FileSystem::SizeOf(FileHandle file, std::uint64_t* size) { return static_cast<File*>(file)->Length(size); }
-
-FsResult FileSystem::ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) {
-  File& f = *static_cast<File*>(file);
-  *read = 0;
-  if (!(f.access() & kRead)) return FsResult::kAccessDenied;
-  const FsResult r = f.ReadAt(f.cursor, static_cast<char*>(buffer), size, read);
-  f.cursor += *read;
-  return r;
-}
-
-FsResult FileSystem::WriteOn(FileHandle file, const void* data, std::size_t size) {
-  File& f = *static_cast<File*>(file);
-  if (!(f.access() & kWrite)) return FsResult::kAccessDenied;
-  Node* n = Find(f.key());
-  if (!n || n->directory) return FsResult::kFailed;
-  // What fits goes to the disk, as the platform's pieces would.
-  const std::uint64_t end = f.cursor + size;
-  const std::uint64_t growth = end > n->data.size() ? end - n->data.size() : 0;
-  const std::uint64_t room = diskFull ? 0 : freeBytes_ ? *freeBytes_ : growth;
-  const std::size_t fits = growth > room ? size - static_cast<std::size_t>(std::min<std::uint64_t>(growth - room, size))
-                                         : size;
-  if (fits != 0) {
-    const std::size_t fitEnd = static_cast<std::size_t>(f.cursor) + fits;
-    if (fitEnd > n->data.size()) {
-      Resize(n->data.size(), fitEnd);
-      n->data.resize(fitEnd, '\0');
-    }
-    std::copy_n(static_cast<const char*>(data), fits, n->data.begin() + static_cast<std::ptrdiff_t>(f.cursor));
-    f.cursor += fits;
-  }
-  return fits == size ? FsResult::kOk : FsResult::kDiskFull;
-}
-
-FsResult FileSystem::SetTimes(FileHandle file, const FileTimes& times) {
-  File& f = *static_cast<File*>(file);
-  Node* n = Find(f.key());
-  if (!n || !(f.access() & (kWrite | kTimes))) return FsResult::kAccessDenied;
-  n->times = times;
-  return FsResult::kOk;
-}
-
-void FileSystem::Close(FileHandle file) { delete static_cast<File*>(file); }
-
-FsResult FileSystem::Erase(const char* path) { return EraseFile(path); }
-
-FsResult FileSystem::CopyOnto(const char* from, const char* to) {
-  const std::string source = Canonical(from), target = Canonical(to);
-  // The platform's copy reads the source sharing both, and replaces the
-  // target as a create does.
-  if (Find(source) && !MayOpen(UpperKey(source), kRead, kShareRead | kShareWrite)) return FsResult::kSharingViolation;
-  if (Node* t = Find(target); t && UpperKey(source) != UpperKey(target) &&
-                              (t->attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem))) {
-    return FsResult::kAccessDenied;
-  }
-  return CopyWholeFile(source, target);
-}
-
-bool FileSystem::SameDirectory(const char* first, const char* second) {
-  const std::string a = UpperKey(Canonical(first, true));
-  Node* n = Find(a);
-  return n && n->directory && !n->deletePending && a == UpperKey(Canonical(second, true));
-}
-
-std::string FileSystem::ErrorText(FsResult result) { return WindowsText(result); }
 
 }  // namespace platform::fake

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,7 +58,8 @@ class FileSystem : public platform::FileSystem {
   // beyond that fails as on a full disk; deleting or shrinking gives room back.
   void FillDiskAfter(std::uint64_t bytes) { freeBytes_ = bytes; }
   // Another program's brief holds of the existing `file` (a scanner's): the
-  // next `times` OpenSharingReads (either form) of it fail as sharing violations.
+  // next `times` opens of it for reading, sharing reads only (OpenSharingReads
+  // in either form), fail as sharing violations.
   void RefuseReads(const std::string& file, int times) { refusedReads_[Key(file)] = times; }
   int ReadRefusalsLeft(const std::string& file) { return refusedReads_[Key(file)]; }
   // Another name for the existing directory `directory`, as a short (8.3)
@@ -67,7 +68,7 @@ class FileSystem : public platform::FileSystem {
   // entry of any directory.
   void AddAlias(const std::string& alias, const std::string& directory);
 
-  // How many files are open, by FileAccess handles and OpenFile objects.
+  // How many files are open.
   int OpenFiles() const;
   bool IsOpen(const std::string& path) { return AnyOpen(Key(path)); }
   // The times a file was given by SetTimes (zeros until then).
@@ -79,39 +80,34 @@ class FileSystem : public platform::FileSystem {
   // shortcuts above are not recorded.
   const std::vector<std::string>& changedPaths() const { return changed_; }
 
+  // What the file at `path` holds, as another look at the disk (no open, no
+  // sharing asked); std::nullopt when there is no file.
+  std::optional<std::string> Content(const std::string& path);
+
   // The display form of every path that exists, sorted case-insensitively.
   std::set<std::string> AllPaths() const;
   // The same for the files alone.
   std::set<std::string> AllFiles() const;
 
-  std::optional<std::uint32_t> Attributes(const std::string& path) override;
-  FsResult SetAttributes(const std::string& path, std::uint32_t attributes) override;
-  FsResult WriteAll(const std::string& path, std::string_view data) override;
-  FsResult WriteAllAndHold(const std::string& path, std::string_view data, std::unique_ptr<OpenFile>* held) override;
-  FsResult ReadAll(const std::string& path, std::string* data) override;
-  FsResult Open(const std::string& path, OpenMode mode, std::unique_ptr<OpenFile>* file) override;
-  FsResult CopyWholeFile(const std::string& from, const std::string& to) override;
-  FsResult EraseFile(const std::string& path) override;
-  FsResult MakeDirectory(const std::string& path) override;
-  FsResult EraseDirectory(const std::string& path) override;
-  FsResult List(const std::string& directory, std::vector<DirectoryEntry>* entries) override;
-  std::optional<std::string> ShortName(const std::string& path) override;
-  // Windows' English words for each result.
-  std::string ErrorText(FsResult result) override;
-
-  FsResult CreateSharingWrites(const char* path, FileHandle* file) override;
-  FsResult OpenSharingReads(const char* path, FileHandle* file) override;
-  FsResult OpenSharingReadsWithTimes(const char* path, FileHandle* file) override;
-  FsResult CreateHeld(const char* path, FileHandle* file) override;
-  FsResult Rewind(FileHandle file) override;
+  FsResult Open(const char* path, unsigned access, unsigned sharing, OpenHow how, FileHandle* file) override;
+  FsResult Seek(FileHandle file, std::uint64_t position) override;
   FsResult SizeOf(FileHandle file, std::uint64_t* size) override;
   FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) override;
   FsResult WriteOn(FileHandle file, const void* data, std::size_t size) override;
+  FsResult Truncate(FileHandle file, std::uint64_t length) override;
   FsResult SetTimes(FileHandle file, const FileTimes& times) override;
   void Close(FileHandle file) override;
   FsResult Erase(const char* path) override;
   FsResult CopyOnto(const char* from, const char* to) override;
   bool SameDirectory(const char* first, const char* second) override;
+  bool Attributes(const char* path, std::uint32_t* attributes) override;
+  FsResult SetAttributes(const char* path, std::uint32_t attributes) override;
+  FsResult MakeDirectory(const char* path) override;
+  FsResult EraseDirectory(const char* path) override;
+  FsResult List(const char* directory, EntrySink& sink) override;
+  bool ShortName(const char* path, char* name, std::size_t size) override;
+  // Windows' English words for each result.
+  std::size_t ErrorText(FsResult result, char* text, std::size_t size) override;
 
   // Short names the test gives to paths (none by default, as for a name that
   // already fits 8.3).
@@ -128,18 +124,11 @@ class FileSystem : public platform::FileSystem {
     bool deletePending = false;  // removed while held: gone once released
     FileTimes times{};
   };
-  // Access and share bits, as Win32 combines them; kTimes (setting a file's
-  // times) is no access that sharing is asked about.
-  static constexpr int kRead = 1, kWrite = 2, kTimes = 4;
-  static constexpr int kShareRead = 1, kShareWrite = 2;
-  // Whether an open for `access`, sharing `share`, gets past every open file of `key`.
-  bool MayOpen(const std::string& key, int access, int share) const;
+  // Whether an open for `access`, sharing `share` (as Win32 combines them),
+  // gets past every open file of `key`.
+  bool MayOpen(const std::string& key, unsigned access, unsigned share) const;
   // Whether anything holds `key` open.
   bool AnyOpen(const std::string& key) const;
-  // A file created anew (an existing one replaced) with `access` and `share`.
-  FsResult CreateAnew(const char* path, int access, int share, FileHandle* file);
-  // An existing file opened for `access`, sharing reads only.
-  FsResult OpenSharingReadsFor(const char* path, int access, FileHandle* file);
   // Absolute, "\"-separated, without a trailing "\" (a root is "C:").
   std::string Normalize(const std::string& path) const;
   // Normalized, with every link on the way replaced by its target (the last
@@ -149,6 +138,8 @@ class FileSystem : public platform::FileSystem {
   std::string UpperKey(const std::string& canonical) const;
   std::string Parent(const std::string& normalized) const;
   Node* Find(const std::string& path);
+  // Why nothing is at `canonical`: the file is missing, or a directory on the way.
+  FsResult Missing(const std::string& canonical);
   // Why a new entry cannot go into the parent of `normalized`, or kOk.
   FsResult CheckParent(const std::string& normalized);
 

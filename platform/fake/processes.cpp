@@ -34,4 +34,15 @@ std::vector<std::string> Processes::Of(Kind kind) const {
   return texts;
 }
 
+bool ShellStart::ShellOpen(const char* file, const char* parameters) {
+  if (atShellOpen) atShellOpen(file);
+  starts.push_back({file, parameters});
+  return !startFails;
+}
+
+void ShellStart::AwaitStarted(std::uint32_t milliseconds) {
+  awaited = milliseconds;
+  if (whileStarted) whileStarted();
+}
+
 }  // namespace platform::fake

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +33,23 @@ class Processes : public platform::Processes {
 
   // The texts started of one kind, in order.
   std::vector<std::string> Of(Kind kind) const;
+};
+
+// Records every shell start; a test can act as another program would while
+// the shell opens a file and while the started program runs.
+class ShellStart : public platform::ShellStart {
+ public:
+  struct Start {
+    std::string file, parameters;
+  };
+  std::vector<Start> starts;
+  bool startFails = false;  // the shell starts nothing
+  std::function<void(const std::string& file)> atShellOpen;
+  std::function<void()> whileStarted;
+  std::uint32_t awaited = 0;  // how long the starter would wait for the program; 0: it did not
+
+  bool ShellOpen(const char* file, const char* parameters) override;
+  void AwaitStarted(std::uint32_t milliseconds) override;
 };
 
 }  // namespace platform::fake

@@ -11,7 +11,7 @@ class FakeShortcut : public platform::Shortcut {
   void SetIconLocation(const std::string& file) override { icon_ = file; }
   void SetTargetPath(const std::string& file) override { target_ = file; }
   bool Save() override {
-    return files_ && files_->WriteAll(path_, target_ + "|" + icon_) == FsResult::kOk;
+    return files_ && platform::WriteAll(*files_, path_, target_ + "|" + icon_) == FsResult::kOk;
   }
 
  private:
@@ -67,7 +67,7 @@ namespace platform::fake {
 
 std::optional<Shell::ShortcutFile> Shell::ReadShortcut(const std::string& path) const {
   std::string content;
-  if (!files || files->ReadAll(path, &content) != FsResult::kOk) return std::nullopt;
+  if (!files || platform::ReadAll(*files, path, &content) != FsResult::kOk) return std::nullopt;
   const auto bar = content.find('|');
   if (bar == std::string::npos) return std::nullopt;
   return ShortcutFile{content.substr(0, bar), content.substr(bar + 1)};

@@ -1,257 +1,245 @@
+// The Win32 side of platform::FileSystem. Built in setup's shape: setup
+// links it as the wizard does, and its allocation check holds it to
+// allocating nothing.
 #include "platform/win32/file_system.h"
 
 #include <windows.h>
 
+#include <cstring>
 
 #include "platform/text.h"
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/win32_error.h"
 
 namespace platform::win32 {
-namespace {
-
-// Closes a file handle on every path out.
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (valid()) CloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return h_; }
-  HANDLE release() {
-    HANDLE h = h_;
-    h_ = INVALID_HANDLE_VALUE;
-    return h;
-  }
-
- private:
-  HANDLE h_;
-};
-
-// A file opened for byte access; the handle goes with the object. Reads and
-// writes go through the handle's own file pointer, moved only when a call
-// asks for another position than where the last one ended: under Wine a
-// positioned (OVERLAPPED) call costs many times a plain one, and the block
-// copy reads and writes one file front to back.
-class OpenWin32File : public OpenFile {
- public:
-  // `at`: where the handle's pointer stands (past what was written through it).
-  explicit OpenWin32File(HANDLE h, std::uint64_t at = 0) : h_(h), at_(at) {}
-
-  FsResult ReadAt(std::uint64_t position, char* buffer, std::size_t size, std::size_t* read) override {
-    *read = 0;
-    if (!MoveTo(position)) return LastFsResult();
-    DWORD got = 0;
-    if (!ReadFile(h_.get(), buffer, static_cast<DWORD>(size), &got, nullptr)) return Failed();
-    at_ += got;
-    *read = got;
-    return FsResult::kOk;
-  }
-
-  FsResult WriteAt(std::uint64_t position, std::string_view data) override {
-    if (!MoveTo(position)) return LastFsResult();
-    std::size_t done = 0;
-    const FsResult r = WriteWhole(h_.get(), data.data(), data.size(), &done);
-    at_ += done;
-    if (r != FsResult::kOk) atKnown_ = false;
-    return r;
-  }
-
-  FsResult Length(std::uint64_t* length) override {
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h_.get(), &size)) return LastFsResult();
-    *length = static_cast<std::uint64_t>(size.QuadPart);
-    return FsResult::kOk;
-  }
-
-  FsResult Truncate(std::uint64_t length) override {
-    atKnown_ = false;
-    if (!MoveTo(length) || !SetEndOfFile(h_.get())) return LastFsResult();
-    return FsResult::kOk;
-  }
-
- private:
-  // A failed call may have moved the pointer any distance: forget it.
-  FsResult Failed() {
-    const FsResult r = LastFsResult();
-    atKnown_ = false;
-    return r;
-  }
-
-  // False with the platform's error when the pointer cannot be placed.
-  bool MoveTo(std::uint64_t position) {
-    if (atKnown_ && at_ == position) return true;
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(position);
-    atKnown_ = SetFilePointerEx(h_.get(), to, nullptr, FILE_BEGIN) != FALSE;
-    at_ = position;
-    return atKnown_;
-  }
-
-  Handle h_;
-  std::uint64_t at_;
-  bool atKnown_ = true;
-};
-
-}  // namespace
 
 namespace {
+
+// Large requests go in pieces: one ReadFile/WriteFile of hundreds of
+// megabytes can fail with ERROR_NO_SYSTEM_RESOURCES on older systems.
+const std::size_t kChunk = 1u << 20;
+
+// The longest path a buffer here holds: far past what the ANSI calls take.
+const std::size_t kLongestPath = 1024;
+
+HANDLE ToHandle(FileHandle file) { return static_cast<HANDLE>(file); }
+
+FsResult Opened(HANDLE handle, FileHandle* file) {
+  if (handle == INVALID_HANDLE_VALUE) return LastFsResult();
+  *file = handle;
+  return FsResult::kOk;
+}
+
+FILETIME ToFileTime(std::uint64_t value) {
+  FILETIME t;
+  t.dwLowDateTime = static_cast<DWORD>(value);
+  t.dwHighDateTime = static_cast<DWORD>(value >> 32);
+  return t;
+}
+
+// A directory opens only with backup semantics; reading its attributes is
+// all the identity needs, and sharing everything disturbs no other program.
+HANDLE OpenToIdentify(const char* path) {
+  return CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Windows refuses to create a plain file over a read-only, hidden or system
+// one, and to copy onto it; Wine run as root does not. True for such a file,
+// so that each side answers as Windows does.
+bool RefusesReplace(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+}
 
 // Windows refuses to write a read-only file; Wine leaves that to the host's
 // permissions, which a privileged user passes. Asking first gives the same
 // answer on both.
-bool IsReadOnlyFile(const std::string& path) {
-  const DWORD a = GetFileAttributesA(path.c_str());
+bool IsReadOnlyFile(const char* path) {
+  const DWORD a = GetFileAttributesA(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-}  // namespace
-
-FsResult FileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<OpenFile>* file) {
-  const bool write = mode == OpenMode::kWrite;
-  if (write && IsReadOnlyFile(path)) return FsResult::kAccessDenied;
-  // Others may read either file meanwhile; nobody may delete or rewrite one
-  // while it is open, so a file half-way through a copy stays put.
-  HANDLE h = CreateFileA(path.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                         write ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastFsResult();
-  *file = std::make_unique<OpenWin32File>(h);
-  return FsResult::kOk;
-}
-
-FsResult FileSystem::CopyWholeFile(const std::string& from, const std::string& to) {
-  if (IsReadOnlyFile(to)) return FsResult::kAccessDenied;
-  return CopyFileA(from.c_str(), to.c_str(), FALSE) ? FsResult::kOk : LastFsResult();
-}
-
-std::optional<std::uint32_t> FileSystem::Attributes(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
-  if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  return static_cast<std::uint32_t>(a);
-}
-
-FsResult FileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
-  if (!SetFileAttributesA(path.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes))
-    return LastFsResult();
-  return FsResult::kOk;
-}
-
-namespace {
-
-// Creates `path` anew with `data`; the handle stays open, sharing reading only.
-FsResult CreateAnew(const std::string& path, std::string_view data, HANDLE* out) {
-  if (RefusesReplace(path.c_str())) return FsResult::kAccessDenied;
-  Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return LastFsResult();
-  std::size_t done = 0;
-  if (const FsResult r = WriteWhole(file.get(), data.data(), data.size(), &done); r != FsResult::kOk) return r;
-  *out = file.release();
-  return FsResult::kOk;
+// A new file is created without asking first: under Wine every look-up of a
+// name that does not exist reads the whole directory (names ignore case),
+// which with thousands of files costs more than the file itself. Only a name
+// that exists is checked before it is replaced.
+FsResult CreateAnew(const char* path, DWORD access, DWORD share, FileHandle* file) {
+  HANDLE created = CreateFileA(path, access, share, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return Opened(created, file);
+  if (RefusesReplace(path)) return FsResult::kAccessDenied;
+  return Opened(CreateFileA(path, access, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr), file);
 }
 
 }  // namespace
 
-FsResult FileSystem::WriteAll(const std::string& path, std::string_view data) {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  const FsResult r = CreateAnew(path, data, &h);
-  if (r == FsResult::kOk) CloseHandle(h);
-  return r;
-}
-
-// The hold has no write access: a program that opens the file to run it (the
-// command interpreter with a batch file) then gets in whatever sharing it
-// asks for, as long as it lets others read; sharing reading only still shuts
-// out every writer and deleter. Between the writing handle's close and the
-// hold's open a writer could get in: the hold's open fails while one holds
-// it, and what the hold sees must be what was written.
-FsResult FileSystem::WriteAllAndHold(const std::string& path, std::string_view data,
-                                     std::unique_ptr<OpenFile>* held) {
-  HANDLE written = INVALID_HANDLE_VALUE;
-  if (const FsResult r = CreateAnew(path, data, &written); r != FsResult::kOk) return r;
-  CloseHandle(written);
-  Handle hold(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!hold.valid()) return LastFsResult();
-  std::string seen(data.size() + 1, '\0');
-  DWORD got = 0;
-  if (!ReadFile(hold.get(), seen.data(), static_cast<DWORD>(seen.size()), &got, nullptr)) return LastFsResult();
-  if (seen.compare(0, got, data.data(), data.size()) != 0 || got != data.size()) return FsResult::kSharingViolation;
-  *held = std::make_unique<OpenWin32File>(hold.release(), data.size());
-  return FsResult::kOk;
-}
-
-FsResult FileSystem::ReadAll(const std::string& path, std::string* data) {
-  Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return LastFsResult();
-  data->clear();
-  char buffer[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return LastFsResult();
-    if (got == 0) return FsResult::kOk;
-    data->append(buffer, got);
+// Without FILE_SHARE_DELETE nobody may rename or delete the file while the
+// handle lives; without FILE_SHARE_WRITE nobody may write or truncate it.
+FsResult FileSystem::Open(const char* path, unsigned access, unsigned sharing, OpenHow how, FileHandle* file) {
+  const DWORD desired = ((access & kReadAccess) ? GENERIC_READ : 0) | ((access & kWriteAccess) ? GENERIC_WRITE : 0) |
+                        ((access & kTimesAccess) ? FILE_WRITE_ATTRIBUTES : 0);
+  const DWORD share = ((sharing & kShareReads) ? FILE_SHARE_READ : 0) | ((sharing & kShareWrites) ? FILE_SHARE_WRITE : 0);
+  switch (how) {
+    case OpenHow::kAnew:
+      return CreateAnew(path, desired, share, file);
+    case OpenHow::kExistingOrNew:
+      if ((access & kWriteAccess) && IsReadOnlyFile(path)) return FsResult::kAccessDenied;
+      return Opened(CreateFileA(path, desired, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr), file);
+    case OpenHow::kExisting:
+      break;
   }
+  return Opened(CreateFileA(path, desired, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr), file);
 }
 
-FsResult FileSystem::EraseFile(const std::string& path) { return access_.Erase(path.c_str()); }
-
-FsResult FileSystem::MakeDirectory(const std::string& path) {
-  return CreateDirectoryA(path.c_str(), nullptr) ? FsResult::kOk : LastFsResult();
+// Reads and writes go on from the handle's own file pointer: under Wine a
+// positioned (OVERLAPPED) call costs many times a plain one, and the block
+// copy reads and writes one file front to back.
+FsResult FileSystem::Seek(FileHandle file, std::uint64_t position) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(position);
+  return SetFilePointerEx(ToHandle(file), to, nullptr, FILE_BEGIN) ? FsResult::kOk : LastFsResult();
 }
 
-FsResult FileSystem::EraseDirectory(const std::string& path) {
+FsResult FileSystem::SizeOf(FileHandle file, std::uint64_t* size) {
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(ToHandle(file), &length)) return LastFsResult();
+  *size = static_cast<std::uint64_t>(length.QuadPart);
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) {
+  *read = 0;
+  while (*read < size) {
+    const DWORD want = static_cast<DWORD>(size - *read < kChunk ? size - *read : kChunk);
+    DWORD got = 0;
+    if (!ReadFile(ToHandle(file), static_cast<char*>(buffer) + *read, want, &got, nullptr)) return LastFsResult();
+    if (got == 0) break;
+    *read += got;
+  }
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::WriteOn(FileHandle file, const void* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const DWORD chunk = static_cast<DWORD>(size - done < kChunk ? size - done : kChunk);
+    DWORD written = 0;
+    if (!WriteFile(ToHandle(file), static_cast<const char*>(data) + done, chunk, &written, nullptr))
+      return LastFsResult();
+    if (written == 0) return FsResult::kDiskFull;
+    done += written;
+  }
+  return FsResult::kOk;
+}
+
+FsResult FileSystem::Truncate(FileHandle file, std::uint64_t length) {
+  if (const FsResult r = Seek(file, length); r != FsResult::kOk) return r;
+  return SetEndOfFile(ToHandle(file)) ? FsResult::kOk : LastFsResult();
+}
+
+FsResult FileSystem::SetTimes(FileHandle file, const FileTimes& times) {
+  const FILETIME c = ToFileTime(times.creation), a = ToFileTime(times.lastAccess), w = ToFileTime(times.lastWrite);
+  return SetFileTime(ToHandle(file), &c, &a, &w) ? FsResult::kOk : LastFsResult();
+}
+
+void FileSystem::Close(FileHandle file) { CloseHandle(ToHandle(file)); }
+
+FsResult FileSystem::Erase(const char* path) { return DeleteFileA(path) ? FsResult::kOk : LastFsResult(); }
+
+FsResult FileSystem::CopyOnto(const char* from, const char* to) {
+  // As for a create: a new target is not looked up first.
+  if (CopyFileA(from, to, TRUE)) return FsResult::kOk;
+  if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return LastFsResult();
+  if (RefusesReplace(to)) return FsResult::kAccessDenied;
+  return CopyFileA(from, to, FALSE) ? FsResult::kOk : LastFsResult();
+}
+
+// The volume's serial number and the file index name one directory however
+// it is reached; they are compared while both handles are open, since a file
+// system may give an index again once nothing holds the file. (On ReFS the
+// 64-bit index is not certain to be unique; there a false "same" only skips
+// setup's copies, and its check of trampo.exe then starts nothing.)
+bool FileSystem::SameDirectory(const char* first, const char* second) {
+  HANDLE a = OpenToIdentify(first);
+  if (a == INVALID_HANDLE_VALUE) return false;
+  HANDLE b = OpenToIdentify(second);
+  bool same = false;
+  if (b != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    same = GetFileInformationByHandle(a, &ia) && GetFileInformationByHandle(b, &ib) &&
+           (ia.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (ib.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+    CloseHandle(b);
+  }
+  CloseHandle(a);
+  return same;
+}
+
+bool FileSystem::Attributes(const char* path, std::uint32_t* attributes) {
+  const DWORD a = GetFileAttributesA(path);
+  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  *attributes = static_cast<std::uint32_t>(a);
+  return true;
+}
+
+FsResult FileSystem::SetAttributes(const char* path, std::uint32_t attributes) {
+  return SetFileAttributesA(path, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes) ? FsResult::kOk
+                                                                                         : LastFsResult();
+}
+
+FsResult FileSystem::MakeDirectory(const char* path) {
+  return CreateDirectoryA(path, nullptr) ? FsResult::kOk : LastFsResult();
+}
+
+FsResult FileSystem::EraseDirectory(const char* path) {
   // Windows will not remove a read-only directory, empty or not, and says so
   // before it looks at what is inside; hidden and system ones go like any
   // other. Wine leaves it to the host's permissions, which a privileged user
   // passes: answer as Windows does.
-  const DWORD a = GetFileAttributesA(path.c_str());
+  const DWORD a = GetFileAttributesA(path);
   if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_READONLY))
     return FsResult::kAccessDenied;
-  return RemoveDirectoryA(path.c_str()) ? FsResult::kOk : LastFsResult();
+  return RemoveDirectoryA(path) ? FsResult::kOk : LastFsResult();
 }
 
-FsResult FileSystem::List(const std::string& directory, std::vector<DirectoryEntry>* entries) {
-  entries->clear();
+FsResult FileSystem::List(const char* directory, EntrySink& sink) {
+  char pattern[kLongestPath];
+  const std::size_t length = std::strlen(directory);
+  if (length + sizeof "\\*" > sizeof pattern) return ToFsResult(ERROR_FILENAME_EXCED_RANGE);
+  std::memcpy(pattern, directory, length);
+  std::memcpy(pattern + length, "\\*", sizeof "\\*");
   WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((directory + "\\*").c_str(), &found);
+  HANDLE find = FindFirstFileA(pattern, &found);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? FsResult::kOk : ToFsResult(error);
   }
   do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
+    if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) continue;
     const std::uint64_t size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    entries->push_back({name, static_cast<std::uint32_t>(found.dwFileAttributes), size});
+    sink.Found({found.cFileName, static_cast<std::uint32_t>(found.dwFileAttributes), size});
   } while (FindNextFileA(find, &found));
   FindClose(find);
   return FsResult::kOk;
 }
 
-std::optional<std::string> FileSystem::ShortName(const std::string& path) {
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  std::string shortPath(MAX_PATH, '\0');
-  DWORD n = GetShortPathNameA(path.c_str(), &shortPath[0], static_cast<DWORD>(shortPath.size()));
-  if (n >= shortPath.size()) {
-    shortPath.resize(n);
-    n = GetShortPathNameA(path.c_str(), &shortPath[0], static_cast<DWORD>(shortPath.size()));
-  }
+bool FileSystem::ShortName(const char* path, char* name, std::size_t size) {
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return false;
+  char shortPath[kLongestPath];
+  const DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
   // "表" is 0x95 0x5C in code page 932: only a separator of its own ends a component.
-  const LeadBytes lead = AnsiCodePageLeadBytes();
-  std::string name = TrimTrailing(path, "\\/", lead);
-  if (n > 0 && n < shortPath.size()) {
-    shortPath.resize(n);
-    name = TrimTrailing(shortPath, "\\/", lead);
-  }
-  return name.substr(LastSeparator(name, lead) + 1);
+  const std::string_view last = LastComponent(
+      n > 0 && n < sizeof shortPath ? std::string_view(shortPath, n) : std::string_view(path),
+      AnsiCodePageLeadBytes());
+  if (last.size() >= size) return false;
+  std::memcpy(name, last.data(), last.size());
+  name[last.size()] = '\0';
+  return true;
 }
 
-std::string FileSystem::ErrorText(FsResult result) { return FsErrorText(result); }
+std::size_t FileSystem::ErrorText(FsResult result, char* text, std::size_t size) {
+  return SystemMessage(FsErrorCode(result), text, size);
+}
 
 }  // namespace platform::win32

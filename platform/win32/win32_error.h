@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/file_system.h"
@@ -51,34 +52,50 @@ inline RegResult ToRegResult(LONG error) {
   }
 }
 
-// The system's message for `error` in its language, without the line end
-// it comes with; "Error N." where the system has none.
-inline std::string SystemMessage(DWORD error) {
-  char text[512] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                text, sizeof text, nullptr);
+// The system's message for `error` in its language into `text` (`size`
+// bytes, its NUL included), without the line end it comes with; "Error N."
+// where the system has none. Its length; allocates nothing.
+inline std::size_t SystemMessage(DWORD error, char* text, std::size_t size) {
+  if (size == 0) return 0;
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                static_cast<DWORD>(size), nullptr);
   while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) --length;
-  if (length == 0) return "Error " + std::to_string(error) + ".";
-  return std::string(text, length);
+  if (length == 0) {
+    char digits[16];
+    std::size_t count = 0;
+    for (DWORD rest = error; count == 0 || rest != 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
+    const auto put = [&](char c) {
+      if (length + 1 < size) text[length++] = c;
+    };
+    for (const char c : {'E', 'r', 'r', 'o', 'r', ' '}) put(c);
+    while (count > 0) put(digits[--count]);
+    put('.');
+  }
+  text[length] = '\0';
+  return length;
 }
 
-// The words for `result`: those of the last failure of its kind where that
-// is what was translated last, else those of its plainest code.
-inline std::string FsErrorText(FsResult result) {
-  if (lastTranslatedError != ERROR_SUCCESS && ToFsResult(lastTranslatedError) == result)
-    return SystemMessage(lastTranslatedError);
+inline std::string SystemMessage(DWORD error) {
+  char text[512];
+  return std::string(text, SystemMessage(error, text, sizeof text));
+}
+
+// The code whose words stand for `result`: the last failure of its kind
+// where that is what was translated last, else its plainest code.
+inline DWORD FsErrorCode(FsResult result) {
+  if (lastTranslatedError != ERROR_SUCCESS && ToFsResult(lastTranslatedError) == result) return lastTranslatedError;
   switch (result) {
-    case FsResult::kOk: return SystemMessage(ERROR_SUCCESS);
-    case FsResult::kNotFound: return SystemMessage(ERROR_FILE_NOT_FOUND);
-    case FsResult::kPathNotFound: return SystemMessage(ERROR_PATH_NOT_FOUND);
-    case FsResult::kAccessDenied: return SystemMessage(ERROR_ACCESS_DENIED);
-    case FsResult::kSharingViolation: return SystemMessage(ERROR_SHARING_VIOLATION);
-    case FsResult::kDiskFull: return SystemMessage(ERROR_DISK_FULL);
-    case FsResult::kDirectoryNotEmpty: return SystemMessage(ERROR_DIR_NOT_EMPTY);
-    case FsResult::kAlreadyExists: return SystemMessage(ERROR_ALREADY_EXISTS);
+    case FsResult::kOk: return ERROR_SUCCESS;
+    case FsResult::kNotFound: return ERROR_FILE_NOT_FOUND;
+    case FsResult::kPathNotFound: return ERROR_PATH_NOT_FOUND;
+    case FsResult::kAccessDenied: return ERROR_ACCESS_DENIED;
+    case FsResult::kSharingViolation: return ERROR_SHARING_VIOLATION;
+    case FsResult::kDiskFull: return ERROR_DISK_FULL;
+    case FsResult::kDirectoryNotEmpty: return ERROR_DIR_NOT_EMPTY;
+    case FsResult::kAlreadyExists: return ERROR_ALREADY_EXISTS;
     case FsResult::kFailed: break;
   }
-  return SystemMessage(ERROR_GEN_FAILURE);
+  return ERROR_GEN_FAILURE;
 }
 
 inline std::string RegErrorText(RegResult result) {

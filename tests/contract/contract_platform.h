@@ -17,6 +17,7 @@ class ContractPlatform {
   virtual ~ContractPlatform() = default;
 
   virtual platform::Environment& env() = 0;
+  virtual platform::System& system() = 0;
   virtual void SetVariable(const std::string& name, const std::string& value) = 0;
   virtual void UnsetVariable(const std::string& name) = 0;
 
@@ -44,7 +45,7 @@ class ContractPlatform {
   virtual platform::FileTimes StoredTimes(const std::string& path) = 0;
   // Windows refuses to create a read-only file anew; Wine run by root does
   // not, because the host's permission check lets root write. Whether this
-  // platform's FileAccess answers as Windows does all the same.
+  // platform's FileSystem answers as Windows does all the same.
   virtual bool EnforcesReadOnlyOnCreate() = 0;
 
   virtual platform::Registry& registry() = 0;

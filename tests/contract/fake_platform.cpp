@@ -11,8 +11,11 @@ class FakePlatform : public ContractPlatform {
   FakePlatform() {
     files_.MakeDirectories(scratch_);
     files_.MakeDirectories(env_.programFolder);
+    files_.MakeDirectories(system_.tempDir);
+    files_.PutFile(system_.modulePath, "MZ");
   }
   platform::Environment& env() override { return env_; }
+  platform::System& system() override { return system_; }
   void SetVariable(const std::string& name, const std::string& value) override { env_.Set(name, value); }
   void UnsetVariable(const std::string& name) override { env_.Unset(name); }
   platform::FileSystem& files() override { return files_; }
@@ -39,6 +42,7 @@ class FakePlatform : public ContractPlatform {
 
  private:
   platform::fake::Environment env_;
+  platform::fake::System system_;
   platform::fake::FileSystem files_;
   platform::fake::Shell shell_;
   platform::fake::Registry registry_;

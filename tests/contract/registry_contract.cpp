@@ -105,7 +105,7 @@ TEST(RegistryContract, FailuresHaveTheSystemsWords) {
   EXPECT_FALSE(denied.empty());
   EXPECT_NE(notFound, denied);
   EXPECT_EQ(notFound.find_first_of("\r\n"), std::string::npos);
-  EXPECT_EQ(p->files().ErrorText(platform::FsResult::kAccessDenied), denied);
+  EXPECT_EQ(platform::ErrorText(p->files(), platform::FsResult::kAccessDenied), denied);
 }
 
 TEST(RegistryContract, DeletionRules) {

@@ -39,6 +39,7 @@ class Win32Platform : public ContractPlatform {
   }
 
   platform::Environment& env() override { return env_; }
+  platform::System& system() override { return system_; }
   void SetVariable(const std::string& name, const std::string& value) override {
     setVariables_.push_back(name);
     SetEnvironmentVariableA(name.c_str(), value.c_str());
@@ -110,19 +111,20 @@ class Win32Platform : public ContractPlatform {
  private:
   void RemoveTree(const std::string& path) {
     std::vector<platform::DirectoryEntry> entries;
-    if (files_.List(path, &entries) != platform::FsResult::kOk) return;
+    if (platform::List(files_, path, &entries) != platform::FsResult::kOk) return;
     for (const auto& e : entries) {
       const std::string child = path + "\\" + e.name;
-      files_.SetAttributes(child, e.attributes & platform::kAttrDirectory);
+      platform::SetAttributes(files_, child, e.attributes & platform::kAttrDirectory);
       if (e.attributes & platform::kAttrDirectory)
         RemoveTree(child);
       else
-        files_.EraseFile(child);
+        platform::Erase(files_, child);
     }
-    files_.EraseDirectory(path);
+    platform::EraseDirectory(files_, path);
   }
 
   platform::win32::Environment env_;
+  platform::win32::System system_;
   platform::win32::FileSystem files_;
   platform::win32::Shell shell_;
   platform::win32::Registry registry_;

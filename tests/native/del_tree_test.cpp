@@ -31,7 +31,7 @@ struct DelTreeMachine {
   }
   std::string Read(const std::string& path) {
     std::string data;
-    EXPECT_EQ(files.ReadAll(path, &data), FsResult::kOk) << path;
+    EXPECT_EQ(platform::ReadAll(files, path, &data), FsResult::kOk) << path;
     return data;
   }
   std::set<std::string> Below(const std::string& dir) {
@@ -65,8 +65,8 @@ TEST_F(DelTreeFixture, MakerDirectoryOfAnInstallIsLeftEmpty) {
     const wizard::DelTreeResult result = wizard::DelTree(files, env, path);
     // The maker's directory cannot go (SetupPath is back in it): a failure.
     EXPECT_NE(result, FsResult::kOk);
-    EXPECT_TRUE(files.DirectoryExists(maker));
-    EXPECT_TRUE(files.DirectoryExists(setup));
+    EXPECT_TRUE(platform::DirectoryExists(files, maker));
+    EXPECT_TRUE(platform::DirectoryExists(files, setup));
     EXPECT_EQ(Below(maker), std::set<std::string>{setup});
   }
 }
@@ -75,13 +75,13 @@ TEST_F(DelTreeFixture, AnyTreeGoesAndTheInstallDirectoriesAppear) {
   files.PutFile("C:\\Other\\a.txt", "a");
   files.PutFile("C:\\Other\\Sub\\b.txt", "b");
   EXPECT_EQ(wizard::DelTree(files, env, "C:\\Other"), FsResult::kOk);
-  EXPECT_FALSE(files.DirectoryExists("C:\\Other"));
-  EXPECT_TRUE(files.DirectoryExists(setup));
+  EXPECT_FALSE(platform::DirectoryExists(files, "C:\\Other"));
+  EXPECT_TRUE(platform::DirectoryExists(files, setup));
 
   // With both present already, each re-creation fails and is recorded.
   files.PutFile("C:\\Other\\Sub\\b.txt", "b");
   EXPECT_EQ(wizard::DelTree(files, env, "C:\\Other"), FsResult::kAlreadyExists);
-  EXPECT_FALSE(files.DirectoryExists("C:\\Other"));
+  EXPECT_FALSE(platform::DirectoryExists(files, "C:\\Other"));
 }
 
 TEST_F(DelTreeFixture, AFileThatCannotGoStopsTheCall) {
@@ -90,10 +90,10 @@ TEST_F(DelTreeFixture, AFileThatCannotGoStopsTheCall) {
   const wizard::DelTreeResult result = wizard::DelTree(files, env, maker);
   EXPECT_EQ(result, FsResult::kSharingViolation);
   // Listed before it: gone; the locked file and everything after it: kept.
-  EXPECT_FALSE(files.FileExists(setup + "\\quilbox.exe"));
-  EXPECT_TRUE(files.FileExists(setup + "\\SETUP.EXE"));
-  EXPECT_TRUE(files.FileExists(setup + "\\temp.dat"));
-  EXPECT_FALSE(files.FileExists(maker + "\\readme.txt"));
+  EXPECT_FALSE(platform::FileExists(files, setup + "\\quilbox.exe"));
+  EXPECT_TRUE(platform::FileExists(files, setup + "\\SETUP.EXE"));
+  EXPECT_TRUE(platform::FileExists(files, setup + "\\temp.dat"));
+  EXPECT_FALSE(platform::FileExists(files, maker + "\\readme.txt"));
 }
 
 TEST_F(DelTreeFixture, LinksAreRemovedNeverFollowed) {
@@ -102,20 +102,20 @@ TEST_F(DelTreeFixture, LinksAreRemovedNeverFollowed) {
   files.PutFile("C:\\Users\\Me\\Documents\\Sub\\notes.txt", "keep me too");
   files.MakeLink(setup + "\\Docs", "C:\\Users\\Me\\Documents");
   files.MakeLink(maker + "\\Shared", "C:\\Users\\Me\\Documents\\Sub");
-  ASSERT_TRUE(files.FileExists(setup + "\\Docs\\letter.doc"));  // the link does lead there
+  ASSERT_TRUE(platform::FileExists(files, setup + "\\Docs\\letter.doc"));  // the link does lead there
 
   wizard::DelTree(files, env, maker);
-  EXPECT_FALSE(files.Attributes(setup + "\\Docs"));
-  EXPECT_FALSE(files.Attributes(maker + "\\Shared"));
-  EXPECT_TRUE(files.FileExists("C:\\Users\\Me\\Documents\\letter.doc"));
-  EXPECT_TRUE(files.FileExists("C:\\Users\\Me\\Documents\\Sub\\notes.txt"));
+  EXPECT_FALSE(platform::Attributes(files, setup + "\\Docs"));
+  EXPECT_FALSE(platform::Attributes(files, maker + "\\Shared"));
+  EXPECT_TRUE(platform::FileExists(files, "C:\\Users\\Me\\Documents\\letter.doc"));
+  EXPECT_TRUE(platform::FileExists(files, "C:\\Users\\Me\\Documents\\Sub\\notes.txt"));
   EXPECT_EQ(Below(maker), std::set<std::string>{setup});
 
   // Called on a link itself: only the link goes.
   files.MakeLink("C:\\Program Files\\Linked", "C:\\Users\\Me\\Documents");
   EXPECT_EQ(wizard::DelTree(files, env, "C:\\Program Files\\Linked"), FsResult::kOk);
-  EXPECT_FALSE(files.Attributes("C:\\Program Files\\Linked"));
-  EXPECT_TRUE(files.FileExists("C:\\Users\\Me\\Documents\\letter.doc"));
+  EXPECT_FALSE(platform::Attributes(files, "C:\\Program Files\\Linked"));
+  EXPECT_TRUE(platform::FileExists(files, "C:\\Users\\Me\\Documents\\letter.doc"));
 }
 
 TEST_F(DelTreeFixture, AwkwardEntriesAreHandledInsideTheTreeOnly) {
@@ -123,28 +123,31 @@ TEST_F(DelTreeFixture, AwkwardEntriesAreHandledInsideTheTreeOnly) {
   // maker's directory (besides SetupPath itself, which always comes back).
   struct Case {
     const char* what;
-    std::function<void(DelTreeMachine&, std::unique_ptr<platform::OpenFile>*)> put;
+    std::function<void(DelTreeMachine&, platform::OpenFile*)> put;
     wizard::DelTreeResult result;
     std::set<std::string> left;
   };
   const std::string kDocs = "C:\\Users\\Me\\Documents";
   auto attributed = [](std::uint32_t attributes) {
-    return [attributes](DelTreeMachine& f, std::unique_ptr<platform::OpenFile>*) {
+    return [attributes](DelTreeMachine& f, platform::OpenFile*) {
       f.files.PutFile(f.setup + "\\odd.dll", "x", attributes);
     };
   };
-  auto held = [](platform::OpenMode mode) {
-    return [mode](DelTreeMachine& f, std::unique_ptr<platform::OpenFile>* file) {
-      ASSERT_EQ(f.files.Open(f.setup + "\\SETUP.EXE", mode, file), FsResult::kOk);
+  auto held = [](unsigned access, unsigned sharing) {
+    return [access, sharing](DelTreeMachine& f, platform::OpenFile* file) {
+      *file = platform::OpenFile(f.files);
+      ASSERT_EQ(f.files.Open((f.setup + "\\SETUP.EXE").c_str(), access, sharing, platform::OpenHow::kExisting,
+                             file->out()),
+                FsResult::kOk);
     };
   };
   // A subdirectory "Data" with a file in it, made read-only, hidden or
   // system, and a plain "Extra" listed after it.
   auto directory = [](std::uint32_t attributes) {
-    return [attributes](DelTreeMachine& f, std::unique_ptr<platform::OpenFile>*) {
+    return [attributes](DelTreeMachine& f, platform::OpenFile*) {
       f.files.PutFile(f.setup + "\\Data\\a.bin", "a");
       f.files.PutFile(f.setup + "\\Extra\\y.bin", "y");
-      ASSERT_EQ(f.files.SetAttributes(f.setup + "\\Data", attributes), FsResult::kOk);
+      ASSERT_EQ(platform::SetAttributes(f.files, f.setup + "\\Data", attributes), FsResult::kOk);
     };
   };
   const FsResult notEmpty = FsResult::kDirectoryNotEmpty;
@@ -158,9 +161,9 @@ TEST_F(DelTreeFixture, AwkwardEntriesAreHandledInsideTheTreeOnly) {
       {"read-only hidden system file",
        attributed(platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem), notEmpty, {}},
       // The call stops at the open file: it and what is listed after it stay.
-      {"file held open for reading", held(platform::OpenMode::kRead), sharing,
+      {"file held open for reading", held(platform::kReadAccess, platform::kShareReads | platform::kShareWrites), sharing,
        {"\\Quillon\\SETUP.EXE", "\\Quillon\\temp.dat", "\\Quillon\\uninstall.exe"}},
-      {"file held open for writing", held(platform::OpenMode::kWrite), sharing,
+      {"file held open for writing", held(platform::kReadAccess | platform::kWriteAccess, platform::kShareReads), sharing,
        {"\\Quillon\\SETUP.EXE", "\\Quillon\\temp.dat", "\\Quillon\\uninstall.exe"}},
       // Only files have their attributes reset: a read-only directory is
       // emptied but stays, and its failure stops the call there, so the
@@ -174,15 +177,15 @@ TEST_F(DelTreeFixture, AwkwardEntriesAreHandledInsideTheTreeOnly) {
       {"hidden subdirectory", directory(platform::kAttrHidden), exists, {}},
       {"system subdirectory", directory(platform::kAttrSystem), exists, {}},
       {"read-only SetupPath",
-       [](DelTreeMachine& f, std::unique_ptr<platform::OpenFile>*) {
-         ASSERT_EQ(f.files.SetAttributes(f.setup, platform::kAttrReadOnly), FsResult::kOk);
+       [](DelTreeMachine& f, platform::OpenFile*) {
+         ASSERT_EQ(platform::SetAttributes(f.files, f.setup, platform::kAttrReadOnly), FsResult::kOk);
        },
        denied, {}},
       {"junction to a folder outside",
-       [&](DelTreeMachine& f, std::unique_ptr<platform::OpenFile>*) { f.files.MakeLink(f.setup + "\\Docs", kDocs); },
+       [&](DelTreeMachine& f, platform::OpenFile*) { f.files.MakeLink(f.setup + "\\Docs", kDocs); },
        notEmpty, {}},
       {"junction to its own parent",
-       [](DelTreeMachine& f, std::unique_ptr<platform::OpenFile>*) { f.files.MakeLink(f.setup + "\\Up", f.maker); },
+       [](DelTreeMachine& f, platform::OpenFile*) { f.files.MakeLink(f.setup + "\\Up", f.maker); },
        notEmpty, {}},
   };
   for (const auto& c : cases) {
@@ -190,7 +193,7 @@ TEST_F(DelTreeFixture, AwkwardEntriesAreHandledInsideTheTreeOnly) {
     DelTreeMachine f;
     f.PutInstall();
     f.files.PutFile(kDocs + "\\letter.doc", "keep me");
-    std::unique_ptr<platform::OpenFile> open;
+    platform::OpenFile open;
     c.put(f, &open);
     const std::size_t changesBefore = f.files.changedPaths().size();
     EXPECT_EQ(wizard::DelTree(f.files, f.env, f.maker), c.result);
@@ -241,8 +244,8 @@ TEST(DelTreeCodePages, PathsAreWalkedByCharacters) {
     m.files.PutFile(c.programFiles + "\\other.txt", "o");
     // Called on the value itself: its last character is no "\" to drop.
     EXPECT_EQ(wizard::DelTree(m.files, m.env, c.programFiles), FsResult::kOk);
-    EXPECT_FALSE(m.files.Attributes(c.programFiles));
-    EXPECT_TRUE(m.files.DirectoryExists("C:\\qb"));
+    EXPECT_FALSE(platform::Attributes(m.files, c.programFiles));
+    EXPECT_TRUE(platform::DirectoryExists(m.files, "C:\\qb"));
   }
 }
 

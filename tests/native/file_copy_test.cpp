@@ -23,7 +23,7 @@ struct CopyFixture : WizardFixture {
   }
   std::string Read(const std::string& path) {
     std::string data;
-    EXPECT_EQ(files.ReadAll(path, &data), FsResult::kOk);
+    EXPECT_EQ(platform::ReadAll(files, path, &data), FsResult::kOk);
     return data;
   }
 };
@@ -138,7 +138,7 @@ TEST(CopyFileWithProgress, AFailureNamesItsSideAndTheSystemsReason) {
     f.files.FillDiskAfter(1 << 20);
     if (c.destinationAfter) {
       EXPECT_EQ(f.Read("C:\\dest.dll"), c.destinationAfter);
-    } else if (c.failed == Failed::kDestination && f.files.FileExists("C:\\dest.dll")) {
+    } else if (c.failed == Failed::kDestination && platform::FileExists(f.files, "C:\\dest.dll")) {
       // What did fit is a leading part of the source, never anything else.
       const std::string partial = f.Read("C:\\dest.dll");
       EXPECT_EQ(Pattern(600).compare(0, partial.size(), partial), 0);
@@ -174,7 +174,7 @@ TEST(CopyFileWithProgress, CancelDuringEventsStopsOneBlockLater) {
       f.w.CancelMarker.SetText("zorp");
       // What a confirmed cancel tries at this moment: the file being copied
       // is still open and cannot go yet.
-      eraseWhileOpen = f.files.EraseFile("C:\\dest.dat");
+      eraseWhileOpen = platform::Erase(f.files, "C:\\dest.dat");
     };
     f.Copy("C:\\Setup\\big.dat", "C:\\dest.dat");
     EXPECT_EQ(eraseWhileOpen, FsResult::kSharingViolation);
@@ -183,8 +183,8 @@ TEST(CopyFileWithProgress, CancelDuringEventsStopsOneBlockLater) {
     EXPECT_EQ(f.host.pendingEventPasses, k);
     EXPECT_EQ(f.w.FileProgressBar.value(), 40);  // the per-file bar is left alone
     // Both files were closed on the way out.
-    EXPECT_EQ(f.files.EraseFile("C:\\dest.dat"), FsResult::kOk);
-    EXPECT_EQ(f.files.EraseFile("C:\\Setup\\big.dat"), FsResult::kOk);
+    EXPECT_EQ(platform::Erase(f.files, "C:\\dest.dat"), FsResult::kOk);
+    EXPECT_EQ(platform::Erase(f.files, "C:\\Setup\\big.dat"), FsResult::kOk);
   }
 }
 

@@ -175,8 +175,8 @@ TEST(CancelButton, ConfirmedDuringCopyStopsAndHandsOverToTheScript) {
   // from the first search-path directory.
   EXPECT_EQ(f.Listing(kSetupPath), (std::set<std::string>{"quilbox.exe", "SETUP32_.NET.EXE"}));
   EXPECT_EQ(f.Listing(kMaker), (std::set<std::string>{"Quillon"}));
-  EXPECT_FALSE(f.files.FileExists("C:\\Windows\\System32\\quilbox.dll"));
-  EXPECT_TRUE(f.files.FileExists("C:\\Temp\\temp1.bat"));
+  EXPECT_FALSE(platform::FileExists(f.files, "C:\\Windows\\System32\\quilbox.dll"));
+  EXPECT_TRUE(platform::FileExists(f.files, "C:\\Temp\\temp1.bat"));
 
   f.host.RunFor(2499);
   EXPECT_FALSE(f.host.ended);
@@ -228,7 +228,7 @@ TEST(CancelButton, ConfirmedAfterTheCopyStepWritesNothingMore) {
     EXPECT_EQ(f.registry.AllKeys(), keys);
     for (const auto& path : f.files.AllPaths())
       EXPECT_FALSE(path.size() > 4 && path.substr(path.size() - 4) == ".lnk") << path;
-    EXPECT_FALSE(f.files.DirectoryExists(std::string(kPrograms) + "\\Velmora"));
+    EXPECT_FALSE(platform::DirectoryExists(f.files, std::string(kPrograms) + "\\Velmora"));
     EXPECT_EQ(f.files.changedPaths().size(), changed);
     EXPECT_TRUE(f.processes.Of(Kind::kCommandLine).empty());
     EXPECT_EQ(f.processes.Of(Kind::kHiddenBatch), (std::vector<std::string>{"C:\\Temp\\temp1.bat"}));
@@ -244,8 +244,8 @@ TEST(CancelButton, OnlyTheScriptItWroteIsStarted) {
     f.InstallNow();
     f.host.answers = {true};
     f.Click(w.CancelButton);
-    EXPECT_EQ(f.files.WriteAll("C:\\Temp\\temp1.bat", "planted"), platform::FsResult::kSharingViolation);
-    EXPECT_EQ(f.files.EraseFile("C:\\Temp\\temp1.bat"), platform::FsResult::kSharingViolation);
+    EXPECT_EQ(platform::WriteAll(f.files, "C:\\Temp\\temp1.bat", "planted"), platform::FsResult::kSharingViolation);
+    EXPECT_EQ(platform::Erase(f.files, "C:\\Temp\\temp1.bat"), platform::FsResult::kSharingViolation);
     f.host.RunFor(2500);
     EXPECT_TRUE(f.host.ended);
     EXPECT_EQ(f.processes.Of(Kind::kHiddenBatch), (std::vector<std::string>{"C:\\Temp\\temp1.bat"}));
@@ -275,7 +275,7 @@ TEST(CancelButton, OnlyTheScriptItWroteIsStarted) {
     f.Click(w.CancelButton);
     f.host.RunFor(2500);
     EXPECT_TRUE(f.host.ended);
-    EXPECT_FALSE(f.files.FileExists("C:\\Temp\\temp1.bat"));
+    EXPECT_FALSE(platform::FileExists(f.files, "C:\\Temp\\temp1.bat"));
     EXPECT_TRUE(f.processes.Of(Kind::kHiddenBatch).empty());
   }
 }
@@ -302,7 +302,7 @@ TEST(CancelButton, BeforeInstallNowRemovesNothing) {
     EXPECT_FALSE(f.host.ended);
     f.host.RunFor(1);
     EXPECT_TRUE(f.host.ended);
-    EXPECT_TRUE(f.files.FileExists("C:\\Temp\\temp1.bat"));
+    EXPECT_TRUE(platform::FileExists(f.files, "C:\\Temp\\temp1.bat"));
     EXPECT_TRUE(f.processes.Of(Kind::kHiddenBatch).empty());
     auto after = f.files.AllFiles();
     after.erase("C:\\Temp\\temp1.bat");
@@ -319,7 +319,7 @@ TEST(CancelButton, ExitAndFinishEndAtOnceWithoutScript) {
     f.wizard->OnCloseRequest();
     EXPECT_TRUE(f.host.ended) << caption;
     EXPECT_TRUE(f.host.questions.empty());
-    EXPECT_FALSE(f.files.FileExists("C:\\Temp\\temp1.bat"));
+    EXPECT_FALSE(platform::FileExists(f.files, "C:\\Temp\\temp1.bat"));
   }
 }
 
@@ -343,8 +343,8 @@ TEST(CancelButton, ProgramFilesWithoutDriveLeavesNoScriptButCancels) {
   f.host.answers = {true};
   f.Click(w.CancelButton);
   EXPECT_EQ(f.host.questions.size(), 1u);
-  EXPECT_FALSE(f.files.FileExists("C:\\Temp\\temp1.bat"));
-  EXPECT_FALSE(f.files.FileExists("C:\\Windows\\System32\\quilbox.dll"));
+  EXPECT_FALSE(platform::FileExists(f.files, "C:\\Temp\\temp1.bat"));
+  EXPECT_FALSE(platform::FileExists(f.files, "C:\\Windows\\System32\\quilbox.dll"));
   EXPECT_TRUE(f.host.windowHidden);
   f.host.RunFor(2500);
   EXPECT_TRUE(f.host.ended);
@@ -424,7 +424,7 @@ TEST(Shortcuts, FailuresAreSkippedAndFilesReplaced) {
   w.Timer9.SetEnabled(true);
   f.host.RunFor(3750);
   EXPECT_EQ(f.shell.ReadShortcut(group + "\\Quillon.lnk")->target, kProduct);
-  EXPECT_FALSE(f.files.FileExists("C:\\Users\\tester\\Desktop\\Quillon.lnk"));
+  EXPECT_FALSE(platform::FileExists(f.files, "C:\\Users\\tester\\Desktop\\Quillon.lnk"));
   EXPECT_EQ(f.processes.Of(Kind::kCommandLine).size(), 2u);
 
   // No shell object at all: nothing is made, no refresh, and it completes.

@@ -98,12 +98,12 @@ struct InstallFixture : WizardFixture {
   }
   std::string Read(const std::string& path) {
     std::string data;
-    EXPECT_EQ(files.ReadAll(path, &data), platform::FsResult::kOk) << path;
+    EXPECT_EQ(platform::ReadAll(files, path, &data), platform::FsResult::kOk) << path;
     return data;
   }
   std::set<std::string> Listing(const std::string& dir) {
     std::vector<platform::DirectoryEntry> entries;
-    files.List(dir, &entries);
+    platform::List(files, dir, &entries);
     std::set<std::string> names;
     for (const auto& e : entries) names.insert(e.name);
     return names;

@@ -83,7 +83,7 @@ TEST(InstallChain, WithoutTheMarkerItAsksAfterTenSeconds) {
   f.files.DenyWrites("C:\\Program Files");
   auto& w = f.StartWelcome();
   f.InstallNow();
-  EXPECT_FALSE(f.files.Attributes(kMaker));
+  EXPECT_FALSE(platform::Attributes(f.files, kMaker));
   EXPECT_TRUE(w.CopyProgressPage.ShownOnScreen());
   f.host.answers = {true};
   bool timerOffWhileAsked = false;
@@ -131,11 +131,11 @@ TEST(InstallChain, AHeldSetupPathHoldsTheChainOnlyUntilReleased) {
     f.files.HoldDirectory(setup);
     auto& w = f.StartWelcome();
     f.InstallNow();
-    EXPECT_FALSE(f.files.DirectoryExists(setup));
+    EXPECT_FALSE(platform::DirectoryExists(f.files, setup));
     EXPECT_EQ(f.Listing(kMaker), std::set<std::string>{"Quillon"});  // pending, it keeps its parent
     f.host.answers = {true};
     f.host.RunFor(releasedAt);
-    EXPECT_FALSE(f.files.FileExists(marker));
+    EXPECT_FALSE(platform::FileExists(f.files, marker));
     EXPECT_TRUE(w.Timer6.enabled());
     EXPECT_FALSE(w.Timer7.enabled());
     EXPECT_EQ(w.CopyStatusLabel.text(), "Checking previous versions...");
@@ -145,8 +145,8 @@ TEST(InstallChain, AHeldSetupPathHoldsTheChainOnlyUntilReleased) {
     f.host.RunFor(kTimer6);
     EXPECT_FALSE(w.Timer6.enabled());
     EXPECT_TRUE(w.Timer7.enabled());
-    EXPECT_TRUE(f.files.DirectoryExists(setup));
-    EXPECT_FALSE(f.files.FileExists(marker));  // found and taken away
+    EXPECT_TRUE(platform::DirectoryExists(f.files, setup));
+    EXPECT_FALSE(platform::FileExists(f.files, marker));  // found and taken away
     f.host.RunFor(kTimer9 - kTimer6);
     EXPECT_EQ(w.StatusLabel.text(), "Creating shortcuts...");
     EXPECT_EQ(f.Listing(setup).size(), 31u);
@@ -164,7 +164,7 @@ TEST(InstallChain, AHeldSetupPathHoldsTheChainOnlyUntilReleased) {
     f.files.ReleaseDirectory(setup);
     f.host.RunFor(2500);
     EXPECT_TRUE(f.host.ended);
-    EXPECT_FALSE(f.files.DirectoryExists(setup));
+    EXPECT_FALSE(platform::DirectoryExists(f.files, setup));
     EXPECT_FALSE(w.Timer7.enabled());
   }
 }
@@ -190,9 +190,9 @@ TEST(InstallChain, StepsComeAtTheirIntervals) {
   };
 
   runTo(kTimer6 - 1);
-  EXPECT_TRUE(f.files.FileExists(marker));
+  EXPECT_TRUE(platform::FileExists(f.files, marker));
   runTo(kTimer6);
-  EXPECT_FALSE(f.files.FileExists(marker));
+  EXPECT_FALSE(platform::FileExists(f.files, marker));
   EXPECT_FALSE(w.Timer6.enabled());
   EXPECT_TRUE(w.Timer7.enabled());
   runTo(kTimer7 - 1);
@@ -270,7 +270,7 @@ TEST(InstallChain, CompleteInstallPlacesEveryFile) {
   EXPECT_EQ(expected.size(), 31u);
   EXPECT_EQ(f.Listing(setup), expected);
   EXPECT_EQ(f.Read("C:\\Windows\\System32\\quilbox.dll"), f.sources["quilbox.dll"]);
-  EXPECT_FALSE(f.files.FileExists(setup + "\\quilbox.dll"));
+  EXPECT_FALSE(platform::FileExists(f.files, setup + "\\quilbox.dll"));
   EXPECT_EQ(f.Read(setup + "\\SETUP32_.NET.EXE"), f.sources["quilbox_.NET.EXE"]);
   EXPECT_EQ(f.Read(setup + "\\SETUP1_.NET.EXE"), f.sources["SETUP32_.NET.EXE"]);
   EXPECT_EQ(f.Read(setup + "\\SETUP_.NET.EXE"), f.sources["SETUP32_.NET.EXE"]);
@@ -346,7 +346,7 @@ TEST(InstallChain, CancelDuringACopyStartsNoFurtherCopy) {
   const std::string setup = kSetupPath;
   EXPECT_EQ(f.Listing(setup), (std::set<std::string>{"quilbox.exe", "SETUP32_.NET.EXE"}));
   EXPECT_EQ(f.Read(setup + "\\quilbox.exe"), f.sources["quilbox.exe"].substr(0, 512));
-  EXPECT_FALSE(f.files.FileExists("C:\\Windows\\System32\\quilbox.dll"));
+  EXPECT_FALSE(platform::FileExists(f.files, "C:\\Windows\\System32\\quilbox.dll"));
   // The rest of the step still runs.
   EXPECT_TRUE(w.Timer3.enabled());
   EXPECT_TRUE(w.Timer4.enabled());

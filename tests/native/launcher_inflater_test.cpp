@@ -179,7 +179,7 @@ TEST(FileInflater, AFileThatCannotBeOpenedFails) {
     FileInflater inflater(files);
     EXPECT_EQ(InflateResult::kFileFailed, inflater.InflateFile("C:\\t\\in", "C:\\t\\out")) << c.label;
     EXPECT_FALSE(inflater.createdOutput()) << c.label;
-    EXPECT_FALSE(files.FileExists("C:\\t\\out")) << c.label;
+    EXPECT_FALSE(platform::FileExists(files, "C:\\t\\out")) << c.label;
     EXPECT_EQ(0, files.OpenFiles()) << c.label;
   }
 }

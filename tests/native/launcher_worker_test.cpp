@@ -51,7 +51,7 @@ class WorkerTest : public ::testing::Test {
   void run() {
     host.fakeFiles.MakeDirectories(kExtract);
     if (host.payload.empty()) host.payload = deflateBytes(archive);
-    ExtractionWorker worker(host, kExtract);
+    ExtractionWorker worker(host.surroundings(), kExtract);
     EXPECT_EQ(0, worker.Run());
     EXPECT_EQ(1, host.closeRequests) << "every path ends by asking the dialog to close";
     EXPECT_EQ(0, host.fakeFiles.OpenFiles()) << "no file is left open";
@@ -243,7 +243,7 @@ TEST_F(WorkerTest, CloseRequestComesAfterEverythingButTheWaitForTheStartedProgra
       EXPECT_EQ(1, h.closeRequests) << "the box is gone while the program runs";
       openWhileStarted = h.fakeFiles.OpenFiles();
     };
-    ExtractionWorker worker(h, kExtract);
+    ExtractionWorker worker(h.surroundings(), kExtract);
     worker.Run();
     ASSERT_EQ(1, h.closeRequests);
     EXPECT_EQ(started ? ExtractionWorker::kHandOverMilliseconds : 0u, h.awaited);
@@ -279,8 +279,11 @@ TEST_F(WorkerTest, EveryFileWrittenIsHeldUntilTheStartedProgramHasEnded) {
         EXPECT_NE(FsResult::kOk, host.fakeFiles.CopyOnto(stranger.c_str(), path.c_str())) << "replaced";
         EXPECT_NE(FsResult::kOk, host.fakeFiles.Erase(path.c_str())) << "deleted";
         if (file != kNoFile) host.fakeFiles.Close(file);
-        std::unique_ptr<platform::OpenFile> reader;
-        EXPECT_EQ(FsResult::kOk, host.fakeFiles.Open(path, platform::OpenMode::kRead, &reader)) << "but readable";
+        platform::OpenFile reader(host.fakeFiles);
+        EXPECT_EQ(FsResult::kOk, host.fakeFiles.Open(path.c_str(), platform::kReadAccess,
+                                                     platform::kShareReads | platform::kShareWrites,
+                                                     platform::OpenHow::kExisting, reader.out()))
+            << "but readable";
         // The intermediates, which the worker reads through the handle that
         // wrote them, are nobody's to start.
         if (name == kPacked || name == kArchive) continue;
@@ -328,12 +331,12 @@ TEST_F(WorkerTest, IntermediateFilesRewrittenAtAnyCheckpointChangeNothingUnpacke
     h.fakeFiles.MakeDirectories(kExtract);
     h.atCheckpoint = [&](int n) {
       if (n != at) return;
-      h.fakeFiles.WriteAll(std::string(kTemp) + kPacked, std::string(foreignStream.begin(), foreignStream.end()));
-      h.fakeFiles.WriteAll(std::string(kTemp) + kArchive, std::string(foreignArchive.begin(), foreignArchive.end()));
+      platform::WriteAll(h.fakeFiles, std::string(kTemp) + kPacked, std::string(foreignStream.begin(), foreignStream.end()));
+      platform::WriteAll(h.fakeFiles, std::string(kTemp) + kArchive, std::string(foreignArchive.begin(), foreignArchive.end()));
     };
     std::vector<unsigned char> started;
     h.atShellOpen = [&](const std::string& file) { started = fake::ContentOf(h.fakeFiles, file); };
-    ExtractionWorker worker(h, kExtract);
+    ExtractionWorker worker(h.surroundings(), kExtract);
     worker.Run();
     ASSERT_EQ(1u, h.starts.size());
     EXPECT_EQ(files[0].data, started) << "a stranger was started";
@@ -341,8 +344,8 @@ TEST_F(WorkerTest, IntermediateFilesRewrittenAtAnyCheckpointChangeNothingUnpacke
       EXPECT_EQ(f.data, fake::ContentOf(h.fakeFiles, kTemp + f.name)) << f.name;
       EXPECT_EQ(f.data, fake::ContentOf(h.fakeFiles, std::string(kExtract) + "\\" + f.name)) << f.name;
     }
-    EXPECT_FALSE(h.fakeFiles.FileExists(std::string(kTemp) + "foreign.txt"));
-    EXPECT_FALSE(h.fakeFiles.FileExists(std::string(kExtract) + "\\foreign.txt"));
+    EXPECT_FALSE(platform::FileExists(h.fakeFiles, std::string(kTemp) + "foreign.txt"));
+    EXPECT_FALSE(platform::FileExists(h.fakeFiles, std::string(kExtract) + "\\foreign.txt"));
   }
 }
 
@@ -408,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkerEarlyFailure, ::testing::ValuesIn(kEarlyFa
 TEST_F(WorkerTest, EmptyResourceIsNoPayload) {
   host.hasPayload = true;
   host.payload.clear();
-  ExtractionWorker worker(host, kExtract);
+  ExtractionWorker worker(host.surroundings(), kExtract);
   worker.Run();
   EXPECT_EQ(3, host.checkpoints) << "stops at step 3 without writing anything";
   EXPECT_TRUE(inTemp().empty());
@@ -434,7 +437,7 @@ TEST_P(WorkerEntryFailure, RollsBack) {
   std::vector<std::string> left = inTemp();
   // Whatever a test planted read-only stays too.
   for (const std::string& f : host.fakeFiles.AllFiles()) {
-    if (*host.fakeFiles.Attributes(f) & platform::kAttrReadOnly) expected.push_back(f.substr(f.rfind('\\') + 1));
+    if (*platform::Attributes(host.fakeFiles, f) & platform::kAttrReadOnly) expected.push_back(f.substr(f.rfind('\\') + 1));
   }
   EXPECT_EQ(sorted(lower(expected)), left);
   EXPECT_TRUE(inExtract().empty());
@@ -470,7 +473,7 @@ const EntryFailure kEntryFailures[] = {
     {"readOnlyFourthFile",
      [](std::vector<unsigned char>&, FakeHost& h) {
        fake::PutContent(h.fakeFiles, std::string(kTemp) + "setup.ini", {'o', 'l', 'd'});
-       h.fakeFiles.SetAttributes(std::string(kTemp) + "setup.ini", platform::kAttrReadOnly);
+       platform::SetAttributes(h.fakeFiles, std::string(kTemp) + "setup.ini", platform::kAttrReadOnly);
      },
      {}},
 };
@@ -495,7 +498,7 @@ TEST_F(WorkerTest, RollbackFindsThePathsOfTheLongestLengthAndTheirNeighbours) {
     FakeHost h;
     h.payload = deflateBytes(BuildArchive(three));
     h.fakeFiles.MakeDirectories(kExtract);
-    ExtractionWorker worker(h, kExtract);
+    ExtractionWorker worker(h.surroundings(), kExtract);
     worker.Run();
     EXPECT_EQ(names({}, {kPacked, kArchive}), sorted(fake::NamesUnder(h.fakeFiles, kTemp)));
   }
@@ -507,7 +510,7 @@ TEST_F(WorkerTest, NameTooLongForExtractPathRollsBackBeforeWriting) {
   std::string extractPath = "D:\\" + std::string(230, 'e');
   patchName(archive, 3, std::string(30, 'q'));
   host.payload = deflateBytes(archive);
-  ExtractionWorker worker(host, extractPath);
+  ExtractionWorker worker(host.surroundings(), extractPath);
   worker.Run();
   EXPECT_EQ(names({}, {kPacked, kArchive}), inTemp());
   EXPECT_TRUE(host.starts.empty());
@@ -534,7 +537,7 @@ TEST_F(WorkerTest, DiskFullWhileWritingPackedFileEndsInCleanUp) {
 
 TEST_F(WorkerTest, ReadOnlyFileKeepsItsContentWhileEarlierEntriesGo) {
   fake::PutContent(host.fakeFiles, std::string(kTemp) + "setup.ini", {'o', 'l', 'd'});
-  host.fakeFiles.SetAttributes(std::string(kTemp) + "setup.ini", platform::kAttrReadOnly);
+  platform::SetAttributes(host.fakeFiles, std::string(kTemp) + "setup.ini", platform::kAttrReadOnly);
   run();
   EXPECT_EQ((std::vector<unsigned char>{'o', 'l', 'd'}), fake::ContentOf(host.fakeFiles, std::string(kTemp) + "setup.ini"));
   // Rollback from entry 3 down to 0.
@@ -546,7 +549,7 @@ TEST_F(WorkerTest, UnsafeNameNeverReachesTheDisk) {
   patchName(archive, 0, "..\\victim.txt");
   fake::PutContent(host.fakeFiles, "C:\\Users\\u\\AppData\\Local\\victim.txt", {'k', 'e', 'e', 'p'});
   run();
-  EXPECT_TRUE(host.fakeFiles.FileExists("C:\\Users\\u\\AppData\\Local\\victim.txt")) << "the rollback deletes nothing outside";
+  EXPECT_TRUE(platform::FileExists(host.fakeFiles, "C:\\Users\\u\\AppData\\Local\\victim.txt")) << "the rollback deletes nothing outside";
   // Nothing outside was changed, deletions included.
   for (const std::string& r : host.fakeFiles.changedPaths()) EXPECT_EQ(0u, r.find(kTemp)) << r;
 }
@@ -606,7 +609,7 @@ TEST_F(WorkerTest, OwnPathWithBlanksIsPassedUnquoted) {
 TEST_F(WorkerTest, TempTooLongForTheProgramNameStartsNothing) {
   std::string longTemp = "D:\\" + std::string(250, 't');  // 253 + "\trampo.exe" = 264
   host.payload = deflateBytes(BuildArchive({files[1]}));
-  ExtractionWorker worker(host, longTemp);
+  ExtractionWorker worker(host.surroundings(), longTemp);
   worker.Run();
   EXPECT_TRUE(host.starts.empty());
   EXPECT_EQ(1, host.closeRequests);
@@ -616,8 +619,8 @@ TEST_F(WorkerTest, IntermediateNamesWrapBeforeDividing) {
   host.ticks = {0xFFFFFFFFu, 0xFFFFFFFFu};
   run();
   // 0xFFFFFFFF * 12345 mod 2^32 = 2^32 - 12345; divided by 8725 = 492258.
-  EXPECT_TRUE(host.fakeFiles.FileExists(std::string(kTemp) + "FFFFFFFF"));
-  EXPECT_TRUE(host.fakeFiles.FileExists(std::string(kTemp) + "000782E2"));
+  EXPECT_TRUE(platform::FileExists(host.fakeFiles, std::string(kTemp) + "FFFFFFFF"));
+  EXPECT_TRUE(platform::FileExists(host.fakeFiles, std::string(kTemp) + "000782E2"));
 }
 
 // Another program's trampo.exe already in ExtractPath, where the copy cannot
@@ -639,12 +642,12 @@ TEST_P(WorkerCopyBlocked, StartsNothingAndLeavesThePlantedFile) {
   fake::PutContent(host.fakeFiles, planted, foreign);
   FileHandle holder = kNoFile;
   if (c.readOnly) {
-    host.fakeFiles.SetAttributes(planted, platform::kAttrReadOnly);
+    platform::SetAttributes(host.fakeFiles, planted, platform::kAttrReadOnly);
   } else {
     ASSERT_EQ(FsResult::kOk, host.fakeFiles.OpenSharingReads(planted.c_str(), &holder));
   }
   host.payload = deflateBytes(archive);
-  ExtractionWorker worker(host, kExtract);
+  ExtractionWorker worker(host.surroundings(), kExtract);
   worker.Run();
   if (holder != kNoFile) host.fakeFiles.Close(holder);
 
@@ -674,53 +677,40 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkerCopyBlocked, ::testing::ValuesIn(kCopyBloc
 // Another program that writes a file in the moment between the worker's
 // writing it and its hold for reading (the one handle closed, the other not
 // yet open), or right after its copy, up to `times` times.
-class RewritingFiles : public platform::FileAccess {
+class RewritingFiles : public platform::fake::FileSystem {
  public:
-  RewritingFiles(platform::fake::FileSystem& files, std::string victim, int times)
-      : files_(files), victim_(std::move(victim)), times_(times) {}
-  FsResult CreateSharingWrites(const char* path, FileHandle* file) override {
-    return files_.CreateSharingWrites(path, file);
-  }
-  FsResult OpenSharingReads(const char* path, FileHandle* file) override { return files_.OpenSharingReads(path, file); }
-  FsResult OpenSharingReadsWithTimes(const char* path, FileHandle* file) override {
-    return files_.OpenSharingReadsWithTimes(path, file);
-  }
-  FsResult CreateHeld(const char* path, FileHandle* file) override {
-    const FsResult r = files_.CreateHeld(path, file);
-    if (r == FsResult::kOk && fake::Key(path) == fake::Key(victim_)) written_ = *file;
+  RewritingFiles(std::string victim, int times) : victim_(std::move(victim)), times_(times) {}
+  FsResult Open(const char* path, unsigned access, unsigned sharing, platform::OpenHow how,
+                FileHandle* file) override {
+    const FsResult r = FileSystem::Open(path, access, sharing, how, file);
+    // The worker's writing of it, held from its creation (CreateHeld).
+    const bool held = access == (platform::kReadAccess | platform::kWriteAccess) &&
+                      sharing == platform::kShareReads && how == platform::OpenHow::kAnew;
+    if (r == FsResult::kOk && held && !rewriting_ && fake::Key(path) == fake::Key(victim_)) written_ = *file;
     return r;
   }
-  FsResult Rewind(FileHandle file) override { return files_.Rewind(file); }
-  FsResult SizeOf(FileHandle file, std::uint64_t* size) override { return files_.SizeOf(file, size); }
-  FsResult ReadOn(FileHandle file, void* buffer, std::size_t size, std::size_t* read) override {
-    return files_.ReadOn(file, buffer, size, read);
-  }
-  FsResult WriteOn(FileHandle file, const void* data, std::size_t size) override {
-    return files_.WriteOn(file, data, size);
-  }
-  FsResult SetTimes(FileHandle file, const platform::FileTimes& times) override { return files_.SetTimes(file, times); }
   void Close(FileHandle file) override {
-    files_.Close(file);
+    FileSystem::Close(file);
     if (file == written_) Rewrite();
   }
-  FsResult Erase(const char* path) override { return files_.Erase(path); }
   FsResult CopyOnto(const char* from, const char* to) override {
-    const FsResult r = files_.CopyOnto(from, to);
+    const FsResult r = FileSystem::CopyOnto(from, to);
     if (r == FsResult::kOk && fake::Key(to) == fake::Key(victim_)) Rewrite();
     return r;
   }
-  bool SameDirectory(const char* first, const char* second) override { return files_.SameDirectory(first, second); }
   int rewrites = 0;
 
  private:
   void Rewrite() {
     written_ = kNoFile;
-    if (rewrites < times_ && files_.WriteAll(victim_, "MZ stranger") == FsResult::kOk) ++rewrites;
+    rewriting_ = true;
+    if (rewrites < times_ && platform::WriteAll(*this, victim_, "MZ stranger") == FsResult::kOk) ++rewrites;
+    rewriting_ = false;
   }
-  platform::fake::FileSystem& files_;
   std::string victim_;
   int times_;
   FileHandle written_ = kNoFile;
+  bool rewriting_ = false;
 };
 
 // What is held then is not what was written: the worker writes it again,
@@ -732,13 +722,16 @@ TEST_F(WorkerTest, AFileRewrittenBeforeItIsHeldIsWrittenAgainOrNothingStarts) {
     for (const int times : {1, ExtractionWorker::kRewriteAttempts - 1, ExtractionWorker::kRewriteAttempts}) {
       SCOPED_TRACE(victim + " rewritten " + std::to_string(times) + " times");
       struct Host : FakeHost {
-        Host(const std::string& victim, int times) : rewriting(fakeFiles, victim, times) {}
-        platform::FileAccess& files() override { return rewriting; }
+        Host(const std::string& victim, int times) : rewriting(victim, times) {}
+        std::size_t TemporaryDirectory(char* buffer, std::size_t size) override {
+          rewriting.MakeDirectories(tempDir);
+          return System::TemporaryDirectory(buffer, size);
+        }
         RewritingFiles rewriting;
       } h(victim, times);
       h.payload = deflateBytes(archive);
-      h.fakeFiles.MakeDirectories(kExtract);
-      ExtractionWorker worker(h, kExtract);
+      h.rewriting.MakeDirectories(kExtract);
+      ExtractionWorker worker({h, h.rewriting, h, h}, kExtract);
       worker.Run();
       EXPECT_EQ(times, h.rewriting.rewrites);
       const bool healed = times < ExtractionWorker::kRewriteAttempts;
@@ -746,8 +739,8 @@ TEST_F(WorkerTest, AFileRewrittenBeforeItIsHeldIsWrittenAgainOrNothingStarts) {
       const std::string name = victim.substr(victim.rfind('\\') + 1);
       const auto ours = std::find_if(files.begin(), files.end(), [&](const ArchiveFile& f) { return f.name == name; });
       ASSERT_NE(ours, files.end());
-      EXPECT_EQ(healed ? ours->data : testing::bytesOf("MZ stranger"), fake::ContentOf(h.fakeFiles, victim));
-      EXPECT_EQ(0, h.fakeFiles.OpenFiles());
+      EXPECT_EQ(healed ? ours->data : testing::bytesOf("MZ stranger"), fake::ContentOf(h.rewriting, victim));
+      EXPECT_EQ(0, h.rewriting.OpenFiles());
     }
   }
 }
@@ -824,7 +817,7 @@ TEST_F(WorkerTest, PlantedTrampoIsNotStartedWhenThePayloadHasNone) {
     const std::string planted = std::string(kExtract) + "\\trampo.exe";
     fake::PutContent(fresh.fakeFiles, planted, testing::bytesOf("MZ planted"));
     if (held) fresh.fakeFiles.RefuseReads(planted, 1000);
-    ExtractionWorker worker(fresh, kExtract);
+    ExtractionWorker worker(fresh.surroundings(), kExtract);
     EXPECT_EQ(0, worker.Run());
     EXPECT_TRUE(fresh.starts.empty());
     EXPECT_EQ(0, fresh.fakeFiles.OpenFiles());
@@ -835,7 +828,7 @@ TEST_F(WorkerTest, SameDirectorySpelledDifferentlyIsStillTheSameFile) {
   host.tempDir = "d:\\extract\\";
   host.payload = deflateBytes(archive);
   host.fakeFiles.MakeDirectories(kExtract);
-  ExtractionWorker worker(host, "D:\\EXTRACT\\");
+  ExtractionWorker worker(host.surroundings(), "D:\\EXTRACT\\");
   worker.Run();
   ASSERT_EQ(1u, host.starts.size()) << "a copy onto itself is skipped, not a failure";
   EXPECT_EQ(names({0, 1, 2, 3, 4}, {kPacked, kArchive}), inExtract());
@@ -862,7 +855,7 @@ TEST_P(WorkerSpelling, CopiesOnlyIntoAnotherFolderAndHandsOver) {
   if (!c.copiesIn.empty()) host.fakeFiles.MakeDirectories(c.copiesIn);
   for (const auto& alias : c.aliases) host.fakeFiles.AddAlias(alias.first, alias.second);
   host.payload = deflateBytes(archive);
-  ExtractionWorker worker(host, c.extractPath);
+  ExtractionWorker worker(host.surroundings(), c.extractPath);
   EXPECT_EQ(0, worker.Run());
 
   EXPECT_EQ(host.statuses.end(), std::find(host.statuses.begin(), host.statuses.end(), "Rollback the updated file..."));
@@ -909,10 +902,10 @@ TEST_P(WorkerKeepsUserFiles, OnlyWhatThisRunCreatedIsDeleted) {
   const std::string path = kTemp + c.name;
   host.fakeFiles.MakeDirectories(kTemp);
   fake::PutContent(host.fakeFiles, path, testing::bytesOf("the user's"));
-  host.fakeFiles.SetAttributes(path, platform::kAttrArchive | (c.hidden ? platform::kAttrHidden : 0u) |
+  platform::SetAttributes(host.fakeFiles, path, platform::kAttrArchive | (c.hidden ? platform::kAttrHidden : 0u) |
                                          (c.system ? platform::kAttrSystem : 0u));
   run();
-  ASSERT_TRUE(host.fakeFiles.FileExists(path)) << "the user's file was deleted";
+  ASSERT_TRUE(platform::FileExists(host.fakeFiles, path)) << "the user's file was deleted";
   EXPECT_EQ(testing::bytesOf("the user's"), fake::ContentOf(host.fakeFiles, path));
   std::vector<std::string> expected = c.left;
   expected.push_back(c.name);
@@ -937,7 +930,7 @@ TEST_F(WorkerTest, OversizedArchiveStreamEndsInTheCleanUp) {
   host.payload = deflateBytes(archive);
   host.fakeFiles.MakeDirectories(kExtract);
   {
-    ExtractionWorker worker(host, kExtract, archive.size() - 1);
+    ExtractionWorker worker(host.surroundings(), kExtract, archive.size() - 1);
     worker.Run();
   }
   EXPECT_TRUE(inTemp().empty()) << ::testing::PrintToString(inTemp());
@@ -947,7 +940,7 @@ TEST_F(WorkerTest, OversizedArchiveStreamEndsInTheCleanUp) {
   FakeHost exact;
   exact.payload = host.payload;
   exact.fakeFiles.MakeDirectories(kExtract);
-  ExtractionWorker worker(exact, kExtract, archive.size());
+  ExtractionWorker worker(exact.surroundings(), kExtract, archive.size());
   worker.Run();
   EXPECT_EQ(1u, exact.starts.size()) << "an archive of exactly the largest size is fine";
 }
@@ -1021,7 +1014,7 @@ TEST_F(WorkerTest, TemporaryAndExtractDirectoriesCompareByCharacters) {
     h.tempDir = c.temp;
     h.payload = deflateBytes(archive);
     h.fakeFiles.MakeDirectories(c.extract);
-    ExtractionWorker worker(h, c.extract);
+    ExtractionWorker worker(h.surroundings(), c.extract);
     worker.Run();
     ASSERT_EQ(1u, h.starts.size());
     EXPECT_EQ(std::string(c.extract) + "\\trampo.exe", h.starts[0].file);
@@ -1057,7 +1050,7 @@ TEST_F(WorkerTest, EntryNamesAreCheckedByTheCodePageInForce) {
     five[3].name = c.name;
     h.payload = deflateBytes(BuildArchive(five));
     h.fakeFiles.MakeDirectories(kExtract);
-    ExtractionWorker worker(h, kExtract);
+    ExtractionWorker worker(h.surroundings(), kExtract);
     worker.Run();
     const std::string extracted = std::string(kExtract) + "\\" + c.name;
     if (c.refused) {

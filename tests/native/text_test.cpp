@@ -31,9 +31,21 @@ TEST(CodePageText, PathsAreReadByTheCodePagesCharacters) {
     EXPECT_EQ(platform::TrimTrailing(c.path + "\\\\", "\\", lead), c.path);
     EXPECT_EQ(platform::FindCharacter(c.path, '\\', lead, 6), std::string::npos);
     EXPECT_EQ(platform::FindText(c.path + ":\\x", ":\\", lead, 3), c.path.size());
+    EXPECT_EQ(platform::LastComponent(c.path, lead), c.path.substr(6));
+    EXPECT_EQ(platform::LastComponent(c.path + "\\/", lead), c.path.substr(6));
+    EXPECT_EQ(platform::LastComponent("D:/x\\" + c.path.substr(6), lead), c.path.substr(6));
     // Only ASCII letters of their own change case; the rest is left as it is.
     EXPECT_EQ(platform::UpperSingleByte(c.path + "\\ab", lead), "C:\\QB" + c.path.substr(5) + "\\AB");
   }
+}
+
+TEST(CodePageText, TheLastComponentPassesOverTrailingSeparators) {
+  const struct {
+    const char* path;
+    const char* last;
+  } cases[] = {{"C:\\dir\\file.txt", "file.txt"}, {"C:\\dir\\", "dir"}, {"C:\\", "C:"},
+               {"name", "name"},                   {"\\\\", ""},        {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(platform::LastComponent(c.path, LeadBytes()), c.last) << c.path;
 }
 
 TEST(CodePageText, TrailBytesAreNeitherSeparatorsNorLetters) {

@@ -84,7 +84,7 @@ struct MatrixFixture : InstallFixture {
   }
   std::optional<std::string> Content(const std::string& path) {
     std::string data;
-    if (files.ReadAll(path, &data) != platform::FsResult::kOk) return std::nullopt;
+    if (platform::ReadAll(files, path, &data) != platform::FsResult::kOk) return std::nullopt;
     return data;
   }
   std::set<std::string> Links() {
@@ -146,7 +146,7 @@ TEST_P(ManifestEntryFault, AsksNamingTheFileThenRetryInstallsAndCancelRemoves) {
       std::function<void()> clear;
       switch (fault) {
         case Fault::kMissingSource:
-          ASSERT_EQ(f.files.EraseFile(source), platform::FsResult::kOk);
+          ASSERT_EQ(platform::Erase(f.files, source), platform::FsResult::kOk);
           clear = [&] { f.files.PutFile(source, sourceData); };
           sourceSide = true;
           reason = "The system cannot find the file specified.";
@@ -176,7 +176,7 @@ TEST_P(ManifestEntryFault, AsksNamingTheFileThenRetryInstallsAndCancelRemoves) {
           break;
         case Fault::kReadOnlyDestination:
           f.files.PutFile(destination, "read-only", platform::kAttrReadOnly);
-          clear = [&] { f.files.SetAttributes(destination, platform::kAttrArchive); };
+          clear = [&] { platform::SetAttributes(f.files, destination, platform::kAttrArchive); };
           reason = "Access is denied.";
           break;
         case Fault::kDiskFullHalfway: {
@@ -235,7 +235,7 @@ TEST_P(ManifestEntryFault, AsksNamingTheFileThenRetryInstallsAndCancelRemoves) {
       EXPECT_EQ(f.w->CancelMarker.text(), "zorp");
       EXPECT_EQ(f.w->BytesCopied.text(), countedWhenAsked);
       EXPECT_TRUE(f.Listing(kSetupPath).empty());
-      EXPECT_FALSE(f.files.FileExists(std::string(kSearchDir) + "\\quilbox.dll"));
+      EXPECT_FALSE(platform::FileExists(f.files, std::string(kSearchDir) + "\\quilbox.dll"));
       f.host.RunFor(2500);
       EXPECT_TRUE(f.host.ended);
       EXPECT_EQ(f.host.questions.size(), 1u);
@@ -352,7 +352,7 @@ TEST(FaultMatrix, WithoutShellFoldersTheShortcutsAreMissingAndTheInstallComplete
     f.shell.folders["StartMenu"] = startMenu;  // for the check of where things went
     f.ExpectCompleted();
     EXPECT_EQ(f.Links(), c.links);
-    EXPECT_FALSE(f.files.Attributes(std::string(kPrograms) + "\\Velmora"));
+    EXPECT_FALSE(platform::Attributes(f.files, std::string(kPrograms) + "\\Velmora"));
     EXPECT_EQ(f.processes.Of(Kind::kCommandLine), std::vector<std::string>(c.refreshes, kRefreshCommand));
     EXPECT_EQ(f.Listing(kSetupPath).size(), 31u);
   }
@@ -382,7 +382,7 @@ TEST(FaultMatrix, CancelAtEachBlockOfAThreeBlockFile) {
     };
     f.host.RunFor(1);
     ASSERT_EQ(f.host.questions.size(), 1u);
-    EXPECT_TRUE(f.files.FileExists("C:\\Temp\\temp1.bat"));
+    EXPECT_TRUE(platform::FileExists(f.files, "C:\\Temp\\temp1.bat"));
     if (!c.confirmed) {
       f.host.RunFor(kCompleted - kTimer2);
       f.host.questions.clear();
@@ -396,7 +396,7 @@ TEST(FaultMatrix, CancelAtEachBlockOfAThreeBlockFile) {
     EXPECT_EQ(f.Listing(kSetupPath), std::set<std::string>{"SETUP32_.NET.EXE"});
     EXPECT_EQ(f.Read(std::string(kSetupPath) + "\\SETUP32_.NET.EXE"), kept);
     EXPECT_EQ(w.BytesCopied.text(), std::to_string(kept.size()));
-    EXPECT_FALSE(f.files.FileExists(std::string(kSearchDir) + "\\quilbox.dll"));
+    EXPECT_FALSE(platform::FileExists(f.files, std::string(kSearchDir) + "\\quilbox.dll"));
     EXPECT_TRUE(w.Timer3.enabled());
     EXPECT_TRUE(w.Timer4.enabled());
     EXPECT_TRUE(f.host.windowHidden);
@@ -449,7 +449,7 @@ TEST(FaultMatrix, CancelAfterEachStepOfTheChain) {
     // Whatever had been copied is gone; the two directories are left, empty.
     EXPECT_TRUE(f.Listing(kSetupPath).empty());
     EXPECT_EQ(f.Listing(kMaker), std::set<std::string>{"Quillon"});
-    EXPECT_FALSE(f.files.FileExists(std::string(kSearchDir) + "\\quilbox.dll"));
+    EXPECT_FALSE(platform::FileExists(f.files, std::string(kSearchDir) + "\\quilbox.dll"));
     EXPECT_EQ(f.registry.HasKey(RegistryRoot::kClassesRoot, kHandlerKey), c.handler);
     EXPECT_EQ(f.registry.HasKey(RegistryRoot::kLocalMachine, kUninstallKey), c.uninstall);
     EXPECT_EQ(f.Links().size(), c.links ? 3u : 0u);

@@ -39,16 +39,16 @@ struct HoldsFixture : InstallFixture {
     const auto note = [&](const char* how, FsResult r) {
       if (r == FsResult::kOk) through.insert(path + ": " + how);
     };
-    note("rewritten", files.WriteAll(path, "rewritten"));
-    std::unique_ptr<platform::OpenFile> open;
-    note("opened for writing", files.Open(path, platform::OpenMode::kWrite, &open));
-    open.reset();
+    note("rewritten", platform::WriteAll(files, path, "rewritten"));
+    platform::FileHandle open = platform::kNoFile;
+    note("opened for writing", files.Open(path.c_str(), platform::kReadAccess | platform::kWriteAccess,
+                                          platform::kShareReads, platform::OpenHow::kExistingOrNew, &open));
+    if (open != platform::kNoFile) files.Close(open);
     platform::FileHandle created = platform::kNoFile;
     note("created anew", files.CreateSharingWrites(path.c_str(), &created));
     if (created != platform::kNoFile) files.Close(created);
-    note("replaced by a copy", files.CopyWholeFile(theirs, path));
-    note("copied onto", files.CopyOnto(theirs, path.c_str()));
-    note("deleted", files.EraseFile(path));
+    note("replaced by a copy", platform::CopyOnto(files, theirs, path));
+    note("deleted", platform::Erase(files, path));
   }
   // The destinations whose content is not their source's as the package has
   // it, or (for the source named `recopied`) as copied again.
@@ -58,7 +58,7 @@ struct HoldsFixture : InstallFixture {
       if (e.kind == wizard::ManifestKind::kMarker) continue;
       const std::string path = wizard::ManifestDestination(e, env);
       std::string data;
-      if (files.ReadAll(path, &data) != FsResult::kOk || data != (name == e.source ? recopied : sources[e.source]))
+      if (platform::ReadAll(files, path, &data) != FsResult::kOk || data != (name == e.source ? recopied : sources[e.source]))
         wrong.insert(path);
     }
     return wrong;
@@ -144,7 +144,7 @@ TEST(SourceHolds, ASourceNotHeldAtTheStartIsAskedForNotTakenFromItsPath) {
       if (c.writtenAtStart)
         f.files.Lock(path);
       else
-        ASSERT_EQ(f.files.EraseFile(path), FsResult::kOk);
+        ASSERT_EQ(platform::Erase(f.files, path), FsResult::kOk);
       auto& w = f.StartWelcome();
       // Another program's own file comes to that path after the start.
       f.files.PutFile(path, "planted");

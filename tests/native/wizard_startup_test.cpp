@@ -65,14 +65,14 @@ TEST(WriteAccessTest, WritesAndDeletesTheTestFile) {
 // A file that cannot be deleted fails the test and stays, with the line.
 TEST(WriteAccessTest, UndeletableFileFailsAndStays) {
   struct UndeletableFs : platform::fake::FileSystem {
-    platform::FsResult EraseFile(const std::string&) override { return platform::FsResult::kAccessDenied; }
+    platform::FsResult Erase(const char*) override { return platform::FsResult::kAccessDenied; }
   } files;
   platform::fake::Environment env;
   env.Set("PATH", "C:\\A");
   files.PutFile("C:\\A\\temp.dat", "previous content that is longer");
   EXPECT_FALSE(wizard::WriteAccessTest(env, files));
   std::string content;
-  ASSERT_EQ(files.ReadAll("C:\\A\\temp.dat", &content), platform::FsResult::kOk);
+  ASSERT_EQ(platform::ReadAll(files, "C:\\A\\temp.dat", &content), platform::FsResult::kOk);
   EXPECT_EQ(content, "This is a temporary file.\r\n");
 }
 
@@ -114,7 +114,7 @@ TEST_P(StartStates, PicksTheFirstPage) {
   EXPECT_TRUE(f.host.topMost);
   for (auto* t : w.timers()) EXPECT_FALSE(t->enabled()) << t->name();
   // A full disk leaves the empty file that could be created, as Windows does.
-  EXPECT_EQ(f.files.FileExists("C:\\Windows\\System32\\temp.dat"), f.files.diskFull);
+  EXPECT_EQ(platform::FileExists(f.files, "C:\\Windows\\System32\\temp.dat"), f.files.diskFull);
 }
 
 const StartCase kStartCases[] = {

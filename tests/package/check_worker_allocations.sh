@@ -3,8 +3,9 @@
 # setup's worker takes every block from its Memory, which may refuse it; an
 # allocation of its own (operator new, malloc) would end setup when it fails
 # instead of ending in the clean-up. The objects given (the worker's, its
-# inflater's, its Win32 host's and the Win32 file calls') may call none, but for the C runtime's
-# heap behind the host's Memory (calloc, in the host). std::string's and the
+# inflater's, its Win32 host's and the platform's Win32 calls that setup
+# links: files, system, the hand-over's start) may call none, but for the C
+# runtime's heap behind the host's Memory (calloc, in the host). std::string's and the
 # tree containers' members taken from the runtime allocate there too.
 set -uo pipefail
 nm=$1

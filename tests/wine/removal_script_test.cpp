@@ -183,7 +183,7 @@ TEST_P(HostilePaths, RemoveSetupPathAndRunNothingElse) {
   wizard::WizardWindow w;
   platform::win32::FileSystem files;
   platform::win32::Processes processes;
-  std::unique_ptr<platform::OpenFile> held;
+  platform::OpenFile held;
   ASSERT_TRUE(wizard::WriteRemovalScript(w, env, files, processes, &held));
   char previous[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, previous);
@@ -191,7 +191,7 @@ TEST_P(HostilePaths, RemoveSetupPathAndRunNothingElse) {
   EXPECT_EQ(processes.StartHiddenBatch(wizard::RemovalScriptPath(env)), h.started);
   SetCurrentDirectoryA(previous);
   WaitForChildren();
-  held.reset();
+  held.Close();
 
   EXPECT_EQ(Exists(setup), !h.started) << w.RemovalScriptText.text();
   EXPECT_EQ(Exists(maker), !h.started || !h.makerGoes);
@@ -266,8 +266,8 @@ TEST(HeldScript, OpensForEveryReaderAndNoWriter) {
   GetTempPathA(MAX_PATH, temp);
   const std::string script = std::string(temp) + "quillon-held-script.bat";
   platform::win32::FileSystem files;
-  std::unique_ptr<platform::OpenFile> held;
-  ASSERT_EQ(files.WriteAllAndHold(script, "echo ours\r\n", &held), platform::FsResult::kOk);
+  platform::OpenFile held;
+  ASSERT_EQ(platform::WriteAllAndHold(files, script, "echo ours\r\n", &held), platform::FsResult::kOk);
   for (const DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE},
                               DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
     HANDLE reader = CreateFileA(script.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -280,7 +280,7 @@ TEST(HeldScript, OpensForEveryReaderAndNoWriter) {
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
   EXPECT_FALSE(DeleteFileA(script.c_str()));
   EXPECT_FALSE(MoveFileA(script.c_str(), (script + ".moved").c_str()));
-  held.reset();
+  held.Close();
   EXPECT_TRUE(DeleteFileA(script.c_str()));
 }
 

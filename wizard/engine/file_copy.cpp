@@ -1,7 +1,6 @@
 #include "wizard/engine/file_copy.h"
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "platform/double_arithmetic.h"
@@ -30,37 +29,43 @@ std::string ReportedName(platform::FileSystem& files, const std::string& path) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (slash == std::string::npos) return name;
   std::vector<platform::DirectoryEntry> entries;
-  if (files.List(path.substr(0, slash), &entries) == FsResult::kOk) {
+  if (platform::List(files, path.substr(0, slash), &entries) == FsResult::kOk) {
     for (const auto& e : entries)
       if (platform::EqualsNoCase(e.name, name)) return e.name;
   }
   return name;
 }
 
+// Opens an existing file for reading; others may read and write it meanwhile.
+FsResult OpenToRead(platform::FileSystem& files, const std::string& path, platform::OpenFile* file) {
+  return files.Open(path.c_str(), platform::kReadAccess, platform::kShareReads | platform::kShareWrites,
+                    platform::OpenHow::kExisting, file->out());
+}
+
 FsResult LengthOf(platform::FileSystem& files, const std::string& path, std::uint64_t* length) {
-  std::unique_ptr<platform::OpenFile> file;
-  const FsResult r = files.Open(path, platform::OpenMode::kRead, &file);
-  return r == FsResult::kOk ? file->Length(length) : r;
+  platform::OpenFile file(files);
+  const FsResult r = OpenToRead(files, path, &file);
+  return r == FsResult::kOk ? file.Length(length) : r;
 }
 
 // A destination's measured length as an outcome: the measuring's failure,
 // or a length other than the source's.
 CopyOutcome Measured(platform::FileSystem& files, FsResult r, std::uint64_t actual, std::uint64_t expected) {
-  if (r != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(r));
+  if (r != FsResult::kOk) return CopyOutcome::Destination(platform::ErrorText(files, r));
   if (actual != expected) return CopyOutcome::Destination(kShortDestinationText);
   return {};
 }
 
 // Reads the whole file, to tell whether it can be read to its end.
 FsResult ReadThrough(platform::FileSystem& files, const std::string& path) {
-  std::unique_ptr<platform::OpenFile> file;
+  platform::OpenFile file(files);
   std::uint64_t length = 0;
-  FsResult r = files.Open(path, platform::OpenMode::kRead, &file);
-  if (r == FsResult::kOk) r = file->Length(&length);
+  FsResult r = OpenToRead(files, path, &file);
+  if (r == FsResult::kOk) r = file.Length(&length);
   std::vector<char> buffer(64 * 1024);
   for (std::uint64_t at = 0; r == FsResult::kOk && at < length;) {
     std::size_t got = 0;
-    r = file->ReadAt(at, buffer.data(), buffer.size(), &got);
+    r = files.ReadOn(file.get(), buffer.data(), buffer.size(), &got);
     if (r == FsResult::kOk && got == 0) r = FsResult::kFailed;
     at += got;
   }
@@ -89,23 +94,26 @@ void AddToBytesCopied(WizardWindow& w, std::int64_t amount) {
 
 CopyOutcome CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, WindowHost& host,
                                  const std::string& source, const std::string& destination, Control& bar) {
-  std::unique_ptr<platform::OpenFile> in, out;
+  platform::OpenFile in(files), out(files);
   std::uint64_t length = 0;
-  FsResult r = files.Open(source, platform::OpenMode::kRead, &in);
-  if (r == FsResult::kOk) r = in->Length(&length);
+  FsResult r = OpenToRead(files, source, &in);
+  if (r == FsResult::kOk) r = in.Length(&length);
   // Nothing to copy: whatever lies at the destination stays.
-  if (r != FsResult::kOk) return CopyOutcome::Source(files.ErrorText(r));
+  if (r != FsResult::kOk) return CopyOutcome::Source(platform::ErrorText(files, r));
 
   // Only a plain file is deleted first: a hidden or system file of that name
   // is written over instead. A deletion refused (the file in use) shows in
   // the open for writing.
-  if (auto a = files.Attributes(destination);
+  if (auto a = platform::Attributes(files, destination);
       a && !(*a & (platform::kAttrDirectory | platform::kAttrHidden | platform::kAttrSystem)))
-    files.EraseFile(destination);
-  r = files.Open(destination, platform::OpenMode::kWrite, &out);
+    platform::Erase(files, destination);
+  // Others may read it meanwhile; nobody may delete or rewrite it while it
+  // is open, so a file half-way through a copy stays put.
+  r = files.Open(destination.c_str(), platform::kReadAccess | platform::kWriteAccess, platform::kShareReads,
+                 platform::OpenHow::kExistingOrNew, out.out());
   // A surviving hidden or system file must not keep its old tail.
-  if (r == FsResult::kOk) r = out->Truncate(0);
-  if (r != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(r));
+  if (r == FsResult::kOk) r = out.Truncate(0);
+  if (r != FsResult::kOk) return CopyOutcome::Destination(platform::ErrorText(files, r));
 
   const std::uint64_t blocks = length / kCopyBlockSize;
   const std::size_t remainder = static_cast<std::size_t>(length % kCopyBlockSize);
@@ -113,32 +121,31 @@ CopyOutcome CopyFileWithProgress(WizardWindow& w, platform::FileSystem& files, W
 
   const std::string status = "Copying new file: " + (blocks ? ReportedName(files, source) : std::string());
   char buffer[kCopyBlockSize];
-  auto copyBlock = [&](std::uint64_t position, std::size_t size) {
+  // Both files front to back, each on from where its last block ended.
+  auto copyBlock = [&](std::size_t size) {
     std::size_t got = 0;
-    FsResult result = in->ReadAt(position, buffer, size, &got);
+    FsResult result = files.ReadOn(in.get(), buffer, size, &got);
     // Fewer bytes than the length promised: the file changed under us.
     if (result == FsResult::kOk && got != size) result = FsResult::kFailed;
-    if (result != FsResult::kOk) return CopyOutcome::Source(files.ErrorText(result));
-    result = out->WriteAt(position, std::string_view(buffer, got));
-    if (result != FsResult::kOk) return CopyOutcome::Destination(files.ErrorText(result));
+    if (result != FsResult::kOk) return CopyOutcome::Source(platform::ErrorText(files, result));
+    result = files.WriteOn(out.get(), buffer, got);
+    if (result != FsResult::kOk) return CopyOutcome::Destination(platform::ErrorText(files, result));
     return CopyOutcome{};
   };
 
-  std::uint64_t position = 0;
   for (std::uint64_t k = 0; k < blocks; ++k) {
     w.CopyStatusLabel.SetText(status);
-    if (CopyOutcome o = copyBlock(position, kCopyBlockSize); !o.ok()) return o;
-    position += kCopyBlockSize;
+    if (CopyOutcome o = copyBlock(kCopyBlockSize); !o.ok()) return o;
     AddToBytesCopied(w, static_cast<std::int64_t>(kCopyBlockSize));
     if (CancelFlagSet(w)) return {};
     host.ProcessPendingEvents();
   }
   if (remainder) {
-    if (CopyOutcome o = copyBlock(position, remainder); !o.ok()) return o;
+    if (CopyOutcome o = copyBlock(remainder); !o.ok()) return o;
   }
   AddToBytesCopied(w, static_cast<std::int64_t>(remainder));
   std::uint64_t written = 0;
-  r = out->Length(&written);
+  r = out.Length(&written);
   if (CopyOutcome o = Measured(files, r, written, length); !o.ok()) return o;
   bar.SetValue(bar.max());
   return {};
@@ -154,12 +161,12 @@ CopyOutcome CopyWholeFileChecked(platform::FileSystem& files, const std::string&
                                  const std::string& destination) {
   std::uint64_t length = 0;
   FsResult r = LengthOf(files, source, &length);
-  if (r != FsResult::kOk) return CopyOutcome::Source(files.ErrorText(r));
-  r = files.CopyWholeFile(source, destination);
+  if (r != FsResult::kOk) return CopyOutcome::Source(platform::ErrorText(files, r));
+  r = platform::CopyOnto(files, source, destination);
   if (r != FsResult::kOk) {
     if (const FsResult read = ReadThrough(files, source); read != FsResult::kOk)
-      return CopyOutcome::Source(files.ErrorText(read));
-    return CopyOutcome::Destination(files.ErrorText(r));
+      return CopyOutcome::Source(platform::ErrorText(files, read));
+    return CopyOutcome::Destination(platform::ErrorText(files, r));
   }
   return CheckLength(files, destination, length);
 }

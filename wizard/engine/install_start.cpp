@@ -15,7 +15,7 @@ platform::FsResult MakeSetupPath(const platform::Environment& env, platform::Fil
   using platform::FsResult;
   FsResult first = FsResult::kOk;
   for (const std::string& dir : {env.Variable("ProgramFiles").value_or(""), MakerDirectory(env), SetupPath(env)}) {
-    const FsResult r = files.MakeDirectory(dir);
+    const FsResult r = platform::MakeDirectory(files, dir);
     if (first == FsResult::kOk && r != FsResult::kOk && r != FsResult::kAlreadyExists) first = r;
   }
   return first;
@@ -27,7 +27,7 @@ std::string MarkerPath(const platform::Environment& env) { return SetupPath(env)
 
 platform::FsResult MakeSetupPathWithMarker(const platform::Environment& env, platform::FileSystem& files) {
   const platform::FsResult directories = MakeSetupPath(env, files);
-  const platform::FsResult marker = files.WriteAll(MarkerPath(env), kMarkerFileText);
+  const platform::FsResult marker = platform::WriteAll(files, MarkerPath(env), kMarkerFileText);
   if (marker == platform::FsResult::kOk) return marker;
   return directories != platform::FsResult::kOk ? directories : marker;
 }

@@ -59,8 +59,8 @@ CopyOutcome PerformEntry(const ManifestEntry& entry, const std::string& source, 
     case ManifestKind::kMarker:
       break;
   }
-  const FsResult r = p.files.WriteAll(destination, kMarkerFileText);
-  if (r != FsResult::kOk) return CopyOutcome::Destination(p.files.ErrorText(r));
+  const FsResult r = platform::WriteAll(p.files, destination, kMarkerFileText);
+  if (r != FsResult::kOk) return CopyOutcome::Destination(platform::ErrorText(p.files, r));
   return CheckLength(p.files, destination, std::string_view(kMarkerFileText).size());
 }
 
@@ -85,7 +85,7 @@ void PerformManifest(const TimerStep& step) {
                             : retry                             ? p.sources.HoldAgain(entry.source)
                                                                 : p.sources.Held(entry.source);
       const CopyOutcome outcome = held == FsResult::kOk ? PerformEntry(entry, source, destination, w, p)
-                                                        : CopyOutcome::Source(p.files.ErrorText(held));
+                                                        : CopyOutcome::Source(platform::ErrorText(p.files, held));
       if (outcome.ok() || CancelFlagSet(w)) break;
       const bool sourceFailed = outcome.failed == CopyOutcome::Failed::kSource;
       if (!step.AskToRetry(sourceFailed ? CannotReadFileText(source, outcome.reason)
@@ -115,10 +115,10 @@ void WaitForMarker(const TimerStep& step) {
   // tick, so that the install goes on once it does. Not after a cancel,
   // whose removal this would undo.
   FsResult attempt = FsResult::kOk;
-  if (!p.files.FileExists(marker) && !CancelFlagSet(w)) attempt = MakeSetupPathWithMarker(p.env, p.files);
-  if (p.files.FileExists(marker)) {
+  if (!platform::FileExists(p.files, marker) && !CancelFlagSet(w)) attempt = MakeSetupPathWithMarker(p.env, p.files);
+  if (platform::FileExists(p.files, marker)) {
     w.markerWaitTicks = 0;
-    p.files.EraseFile(marker);
+    platform::Erase(p.files, marker);
     step.HandOn();
     return;
   }
@@ -127,7 +127,7 @@ void WaitForMarker(const TimerStep& step) {
   // than wait without a word. Stopped while the box shows, so that its
   // message loop runs no further tick.
   step.Stop();
-  if (!step.AskToRetry(CannotMakeFolderText(SetupPath(p.env), p.files.ErrorText(attempt)))) return;
+  if (!step.AskToRetry(CannotMakeFolderText(SetupPath(p.env), platform::ErrorText(p.files, attempt)))) return;
   w.markerWaitTicks = 0;
   (w.*step.row.timer).SetEnabled(true);
 }

@@ -53,8 +53,8 @@ void CreateProgramsGroup(const TimerStep& step) {
   if (!first) return;
   // The Programs folder is asked for afresh for every directory and shortcut.
   auto programs = [](platform::ShellObject& shell) { return shell.SpecialFolder(std::string("Programs")); };
-  if (auto folder = programs(*first)) p.files.MakeDirectory(*folder + "\\Velmora");
-  if (auto folder = programs(*first)) p.files.MakeDirectory(*folder + "\\Velmora\\Quillon");
+  if (auto folder = programs(*first)) platform::MakeDirectory(p.files, *folder + "\\Velmora");
+  if (auto folder = programs(*first)) platform::MakeDirectory(p.files, *folder + "\\Velmora\\Quillon");
 
   struct Link {
     const char* file;

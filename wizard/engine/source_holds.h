@@ -23,7 +23,7 @@ inline constexpr const char* kFrameworkInstallerName = "install.exe";
 // One hold per distinct name, in a table of fixed size.
 class SourceHolds {
  public:
-  explicit SourceHolds(platform::FileAccess& files) : files_(files) {}
+  explicit SourceHolds(platform::FileSystem& files) : files_(files) {}
   ~SourceHolds();
   SourceHolds(const SourceHolds&) = delete;
   SourceHolds& operator=(const SourceHolds&) = delete;
@@ -52,7 +52,7 @@ class SourceHolds {
   std::size_t Find(const char* name) const;
   void Take(Hold& hold);
 
-  platform::FileAccess& files_;
+  platform::FileSystem& files_;
   std::string folder_;
   std::array<Hold, kManifestSize + 1> holds_{};  // at most every entry's source, and the installer
   std::size_t count_ = 0;

@@ -38,7 +38,7 @@ void CancelAndExit::CancelConfirmed() {
   removing_ = InstallStarted();
   if (removing_) {
     DelTree(p_.files, p_.env, MakerDirectory(p_.env));
-    if (const auto first = FirstSearchPathDirectory(p_.env)) p_.files.EraseFile(*first + "\\quilbox.dll");
+    if (const auto first = FirstSearchPathDirectory(p_.env)) platform::Erase(p_.files, *first + "\\quilbox.dll");
   }
   p_.host.HideWindow();
   w_.Timer16.SetEnabled(true);

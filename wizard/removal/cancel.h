@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 
 #include "platform/file_system.h"
 #include "wizard/model/platform.h"
@@ -37,7 +36,7 @@ class CancelAndExit {
 
   WizardWindow& w_;
   Platform p_;
-  std::unique_ptr<platform::OpenFile> heldScript_;  // the written script, until it has been started
+  platform::OpenFile heldScript_;  // the written script, until it has been started
   bool removing_ = false;                           // the confirmed cancel removes this run's install
 };
 

@@ -28,7 +28,7 @@ DelTreeResult DelTree(platform::FileSystem& files, const platform::Environment& 
   if (dir.empty()) return result;
   if (platform::EndsWithCharacter(dir, '\\', lead)) dir.pop_back();
   if (platform::FindCharacter(dir, '\\', lead) == std::string::npos) return result;
-  const auto attributes = files.Attributes(dir);
+  const auto attributes = platform::Attributes(files, dir);
   if (!attributes || !(*attributes & platform::kAttrDirectory)) return result;
 
   result = FsResult::kOk;
@@ -37,16 +37,16 @@ DelTreeResult DelTree(platform::FileSystem& files, const platform::Environment& 
   };
 
   // Called on a link itself: take the link away, leave what it points at.
-  if (*attributes & platform::kAttrReparsePoint) return files.EraseDirectory(dir);
+  if (*attributes & platform::kAttrReparsePoint) return platform::EraseDirectory(files, dir);
 
   std::vector<platform::DirectoryEntry> entries;
-  record(files.List(dir, &entries));
+  record(platform::List(files, dir, &entries));
   std::vector<std::string> subdirectories;
   for (const auto& e : entries) {
     const std::string entryPath = dir + "\\" + e.name;
     if (e.attributes & platform::kAttrDirectory) {
       if (e.attributes & platform::kAttrReparsePoint) {
-        if (FsResult r = files.EraseDirectory(entryPath); r != FsResult::kOk) return r;
+        if (FsResult r = platform::EraseDirectory(files, entryPath); r != FsResult::kOk) return r;
       } else {
         subdirectories.push_back(e.name);
       }
@@ -54,21 +54,21 @@ DelTreeResult DelTree(platform::FileSystem& files, const platform::Environment& 
     }
     const std::uint32_t special = e.attributes & ~static_cast<std::uint32_t>(platform::kAttrNormal);
     if (special) {
-      if (FsResult r = files.SetAttributes(entryPath, platform::kAttrNormal); r != FsResult::kOk) return r;
+      if (FsResult r = platform::SetAttributes(files, entryPath, platform::kAttrNormal); r != FsResult::kOk) return r;
     }
-    if (FsResult r = files.EraseFile(entryPath); r != FsResult::kOk) return r;
+    if (FsResult r = platform::Erase(files, entryPath); r != FsResult::kOk) return r;
   }
 
   for (const auto& name : subdirectories) {
     const DelTreeResult r = DelTree(files, env, dir + "\\" + name);
     // Whatever was removed below, the maker's directory and SetupPath come
     // back (empty), ready for the install that follows a clean-up.
-    record(files.MakeDirectory(MakerDirectory(env)));
-    record(files.MakeDirectory(SetupPath(env)));
+    record(platform::MakeDirectory(files, MakerDirectory(env)));
+    record(platform::MakeDirectory(files, SetupPath(env)));
     if (r != FsResult::kOk) return r;
   }
 
-  record(files.EraseDirectory(dir));
+  record(platform::EraseDirectory(files, dir));
   return result;
 }
 

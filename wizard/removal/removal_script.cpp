@@ -87,17 +87,17 @@ std::string RemovalScriptPath(const platform::Environment& env) {
 }
 
 bool WriteRemovalScript(WizardWindow& w, const platform::Environment& env, platform::FileSystem& files,
-                        const platform::Processes& processes, std::unique_ptr<platform::OpenFile>* held) {
-  held->reset();  // an earlier press's script gives way to this one
+                        const platform::Processes& processes, platform::OpenFile* held) {
+  held->Close();  // an earlier press's script gives way to this one
   const std::string programFiles = env.Variable("ProgramFiles").value_or("");
-  const auto setupName = files.ShortName(SetupPath(env)).value_or("Quillon");
+  const auto setupName = platform::ShortName(files, SetupPath(env)).value_or("Quillon");
   const auto text = BuildRemovalScript(programFiles, setupName, env.AnsiLeadBytes());
   if (!text) return false;
   w.RemovalScriptText.SetText(*text);
   // The interpreter reads the file in its own code page: a path it would read
   // differently must not be walked, let alone guarded, by a look-alike.
   const auto bytes = processes.BatchText(*text + "\r\n");
-  return bytes && files.WriteAllAndHold(RemovalScriptPath(env), *bytes, held) == platform::FsResult::kOk;
+  return bytes && platform::WriteAllAndHold(files, RemovalScriptPath(env), *bytes, held) == platform::FsResult::kOk;
 }
 
 }  // namespace wizard

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,6 +43,6 @@ std::string RemovalScriptPath(const platform::Environment& env);
 // started; an earlier hold is released first. False when it cannot be built
 // or written.
 bool WriteRemovalScript(WizardWindow& w, const platform::Environment& env, platform::FileSystem& files,
-                        const platform::Processes& processes, std::unique_ptr<platform::OpenFile>* held);
+                        const platform::Processes& processes, platform::OpenFile* held);
 
 }  // namespace wizard

@@ -25,8 +25,8 @@ bool WriteAccessTest(const platform::Environment& env, platform::FileSystem& fil
   const auto directory = FirstSearchPathDirectory(env);
   if (!directory) return false;
   const std::string testFile = *directory + "\\" + kMarkerFileName;
-  if (files.WriteAll(testFile, kMarkerFileText) != platform::FsResult::kOk) return false;
-  if (files.FileExists(testFile) && files.EraseFile(testFile) != platform::FsResult::kOk) return false;
+  if (platform::WriteAll(files, testFile, kMarkerFileText) != platform::FsResult::kOk) return false;
+  if (platform::FileExists(files, testFile) && platform::Erase(files, testFile) != platform::FsResult::kOk) return false;
   return true;
 }
 
