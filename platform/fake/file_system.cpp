@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/fake/error_texts.h"
 #include "platform/text.h"
 
 namespace platform::fake {
@@ -551,6 +550,6 @@ bool FileSystem::SameDirectory(const char* first, const char* second) {
   return n && n->directory && !n->deletePending && a == UpperKey(Canonical(second, true));
 }
 
-std::string FileSystem::ErrorText(FsResult result) { return WindowsText(result); }
+std::string FileSystem::ErrorText(FsResult result) { return EnglishText(result); }
 
 }  // namespace platform::fake

@@ -56,14 +56,6 @@ class ContractPlatform {
 std::unique_ptr<ContractPlatform> MakeContractPlatform();
 
 namespace platform {
-inline void PrintTo(FsResult r, std::ostream* os) {
-  static const char* const kNames[] = {"kOk",           "kNotFound",  "kPathNotFound",
-                                       "kAccessDenied", "kSharingViolation", "kDiskFull",
-                                       "kDirectoryNotEmpty", "kAlreadyExists", "kFailed"};
-  *os << kNames[static_cast<int>(r)];
-}
-inline void PrintTo(RegResult r, std::ostream* os) {
-  static const char* const kNames[] = {"kOk", "kNotFound", "kAccessDenied", "kFailed"};
-  *os << kNames[static_cast<int>(r)];
-}
+inline void PrintTo(FsResult r, std::ostream* os) { *os << ResultName(r); }
+inline void PrintTo(RegResult r, std::ostream* os) { *os << ResultName(r); }
 }  // namespace platform
