@@ -7,21 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/results.h"
 
-// Outcome of a file-system operation; Win32 error codes are mapped to these at
-// the boundary and nowhere else.
-enum class FsResult {
-  kOk,
-  kNotFound,          // the file does not exist
-  kPathNotFound,      // a directory on the way does not exist
-  kAccessDenied,      // read-only, no right, or a directory where a file was meant
-  kSharingViolation,  // open elsewhere without sharing
-  kDiskFull,
-  kDirectoryNotEmpty,
-  kAlreadyExists,
-  kFailed,            // anything else
-};
+namespace platform {
 
 // Attribute bits, numerically the same as the platform's FILE_ATTRIBUTE_* values.
 enum FileAttribute : std::uint32_t {

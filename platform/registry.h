@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/results.h"
+
 namespace platform {
 
 // The three predefined roots the wizard uses, by their handle values
@@ -12,15 +14,6 @@ enum class RegistryRoot : std::uint32_t {
   kClassesRoot = 0x80000000u,
   kCurrentUser = 0x80000001u,
   kLocalMachine = 0x80000002u,
-};
-
-// Outcome of a registry call; the platform's error codes are mapped to these
-// at the boundary and nowhere else.
-enum class RegResult {
-  kOk,
-  kNotFound,      // no such key or value
-  kAccessDenied,  // no right, or a key that still has subkeys
-  kFailed,        // anything else
 };
 
 // Value types, numerically the platform's REG_* values.

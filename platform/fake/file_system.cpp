@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/fake/error_texts.h"
 #include "platform/text.h"
 
 namespace platform::fake {
@@ -458,7 +457,7 @@ FileTimes FileSystem::TimesOf(const std::string& path) {
 
 std::size_t FileSystem::ErrorText(FsResult result, char* text, std::size_t size) {
   if (size == 0) return 0;
-  const std::string words = WindowsText(result);
+  const std::string words = EnglishText(result);
   const std::size_t length = std::min(words.size(), size - 1);
   words.copy(text, length);
   text[length] = '\0';

@@ -1,24 +1,39 @@
 #include "platform/fake/processes.h"
 
+#include "platform/command_line.h"
 #include "platform/text.h"
 
 namespace platform::fake {
 
+bool Processes::Exists(const std::string& path) const { return programs.count(UpperAscii(path)) != 0; }
+
 bool Processes::StartCommandLine(const std::string& commandLine) {
-  if (commandLinesFail) return false;
-  started.push_back({Kind::kCommandLine, commandLine});
+  const std::string program = ProgramName(commandLine);
+  std::string file;
+  if (NamesAFolder(program)) {
+    if (Exists(program)) file = program;
+  } else {
+    for (const std::string* directory : {&systemDirectory, &windowsDirectory}) {
+      const std::string candidate = *directory + "\\" + program;
+      if (!Exists(candidate)) continue;
+      file = candidate;
+      break;
+    }
+  }
+  if (file.empty()) return false;
+  started.push_back({Kind::kCommandLine, commandLine, file});
   return true;
 }
 
 bool Processes::StartProgram(const std::string& path) {
-  if (!programs.count(UpperAscii(path))) return false;
-  started.push_back({Kind::kProgram, path});
+  if (!Exists(path)) return false;
+  started.push_back({Kind::kProgram, path, path});
   return true;
 }
 
 bool Processes::StartHiddenBatch(const std::string& path) {
   if (path.find_first_of("%\"") != std::string::npos) return false;
-  started.push_back({Kind::kHiddenBatch, path});
+  started.push_back({Kind::kHiddenBatch, path, path});
   return true;
 }
 

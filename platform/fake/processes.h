@@ -10,29 +10,38 @@
 
 namespace platform::fake {
 
-// Records what was started; a program file starts only when it is listed in
-// `programs` (a file that is not there cannot be started).
+// Records what was started. A program file starts only when it is listed in
+// `programs` (a file that is not there cannot be started); a program named
+// without a folder is the one in `systemDirectory`, else `windowsDirectory`.
 class Processes : public platform::Processes {
  public:
   enum class Kind { kCommandLine, kProgram, kHiddenBatch };
   struct Started {
     Kind kind;
-    std::string text;
+    std::string text;  // the command line, or the program's or batch file's path as given
+    std::string file;  // the program or batch file that ran
   };
 
   std::vector<Started> started;
-  std::set<std::string> programs;  // upper-cased paths that exist
-  bool commandLinesFail = false;
+  std::string systemDirectory = "C:\\WINDOWS\\system32";
+  std::string windowsDirectory = "C:\\WINDOWS";
+  // Upper-cased paths that exist: the system's own programs that the
+  // wizard starts by their bare names, unless the test says otherwise.
+  std::set<std::string> programs = {"C:\\WINDOWS\\SYSTEM32\\RUNDLL32.EXE", "C:\\WINDOWS\\EXPLORER.EXE"};
 
   bool StartCommandLine(const std::string& commandLine) override;
   bool StartProgram(const std::string& path) override;
   bool StartHiddenBatch(const std::string& path) override;
-  // As the ANSI text; bytes listed in `unmappable` have no equivalent.
+  // As the ANSI text, as where the interpreter reads the ANSI code page;
+  // bytes listed in `unmappable` have no equivalent.
   std::optional<std::string> BatchText(const std::string& text) const override;
   std::string unmappable;
 
   // The texts started of one kind, in order.
   std::vector<std::string> Of(Kind kind) const;
+
+ private:
+  bool Exists(const std::string& path) const;
 };
 
 // Records every shell start; a test can act as another program would while

@@ -1,6 +1,5 @@
 #include "platform/fake/registry.h"
 
-#include "platform/fake/error_texts.h"
 #include "platform/text.h"
 
 namespace platform::fake {
@@ -150,6 +149,6 @@ RegResult Registry::DeleteValue(RegistryRoot root, const std::string& path, cons
   return key->values.erase(UpperAscii(name)) ? RegResult::kOk : RegResult::kNotFound;
 }
 
-std::string Registry::ErrorText(RegResult result) { return WindowsText(result); }
+std::string Registry::ErrorText(RegResult result) { return EnglishText(AsFsResult(result)); }
 
 }  // namespace platform::fake

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/environment.h"
 
@@ -44,15 +45,6 @@ std::string CommandInterpreter() {
   return (system.empty() ? std::string("C:\\Windows\\System32") : system) + "\\cmd.exe";
 }
 
-// The program a command line starts with: quoted, or up to the first blank.
-std::string ProgramOf(const std::string& commandLine) {
-  if (!commandLine.empty() && commandLine[0] == '"') {
-    const auto close = commandLine.find('"', 1);
-    return commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-  }
-  return commandLine.substr(0, commandLine.find_first_of(" \t"));
-}
-
 // A program named without a folder, from the system directory or else the
 // Windows directory (explorer.exe). Left to CreateProcess, the name would be
 // looked for beside this program and in the working directory first: the
@@ -72,8 +64,8 @@ std::string SystemProgram(const std::string& name) {
 }  // namespace
 
 bool Processes::StartCommandLine(const std::string& commandLine) {
-  const std::string program = ProgramOf(commandLine);
-  if (program.find_first_of("\\/:") != std::string::npos) return Start(nullptr, commandLine, SW_SHOWNORMAL, 0);
+  const std::string program = ProgramName(commandLine);
+  if (NamesAFolder(program)) return Start(nullptr, commandLine, SW_SHOWNORMAL, 0);
   const std::string path = SystemProgram(program);
   return !path.empty() && Start(path.c_str(), commandLine, SW_SHOWNORMAL, 0);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "platform/file_system.h"
@@ -15,41 +16,32 @@ namespace platform::win32 {
 // Written by whichever thread translates; read by the wizard's one thread.
 inline DWORD lastTranslatedError = ERROR_SUCCESS;
 
-// The one place where Win32 error codes become the core's results.
+// The one place where Win32 error codes become the core's results: each
+// code the list gives a result, any other kFailed.
 inline FsResult ToFsResult(DWORD error) {
   if (error != ERROR_SUCCESS) lastTranslatedError = error;
-  switch (error) {
-    case ERROR_SUCCESS: return FsResult::kOk;
-    case ERROR_FILE_NOT_FOUND: return FsResult::kNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_DIRECTORY: return FsResult::kPathNotFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT: return FsResult::kAccessDenied;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return FsResult::kSharingViolation;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return FsResult::kDiskFull;
-    case ERROR_DIR_NOT_EMPTY: return FsResult::kDirectoryNotEmpty;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: return FsResult::kAlreadyExists;
-    default: return FsResult::kFailed;
-  }
+#define QUILLON_RESULT_CODES(name, registry, words, ...)                \
+  for (const DWORD code : std::initializer_list<DWORD>{__VA_ARGS__}) \
+    if (error == code) return FsResult::name;
+  QUILLON_RESULTS(QUILLON_RESULT_CODES)
+#undef QUILLON_RESULT_CODES
+  return FsResult::kFailed;
 }
 
 inline FsResult LastFsResult() { return ToFsResult(GetLastError()); }
 
-// The registry's coarser view of the same translation: a missing key on the
-// way is as missing as the key itself.
-inline RegResult ToRegResult(LONG error) {
-  switch (ToFsResult(static_cast<DWORD>(error))) {
-    case FsResult::kOk: return RegResult::kOk;
-    case FsResult::kNotFound:
-    case FsResult::kPathNotFound: return RegResult::kNotFound;
-    case FsResult::kAccessDenied: return RegResult::kAccessDenied;
-    default: return RegResult::kFailed;
+// The registry calls return their code rather than setting the last error.
+inline RegResult ToRegResult(LONG error) { return RegResultOf(ToFsResult(static_cast<DWORD>(error))); }
+
+// The code whose words are the result's own: the first the list gives it.
+inline DWORD PlainestCode(FsResult result) {
+  switch (result) {
+#define QUILLON_RESULT_PLAINEST(name, registry, words, ...) \
+  case FsResult::name: return std::initializer_list<DWORD>{__VA_ARGS__}.begin()[0];
+    QUILLON_RESULTS(QUILLON_RESULT_PLAINEST)
+#undef QUILLON_RESULT_PLAINEST
   }
+  return ERROR_GEN_FAILURE;
 }
 
 // The system's message for `error` in its language into `text` (`size`
@@ -84,30 +76,13 @@ inline std::string SystemMessage(DWORD error) {
 // where that is what was translated last, else its plainest code.
 inline DWORD FsErrorCode(FsResult result) {
   if (lastTranslatedError != ERROR_SUCCESS && ToFsResult(lastTranslatedError) == result) return lastTranslatedError;
-  switch (result) {
-    case FsResult::kOk: return ERROR_SUCCESS;
-    case FsResult::kNotFound: return ERROR_FILE_NOT_FOUND;
-    case FsResult::kPathNotFound: return ERROR_PATH_NOT_FOUND;
-    case FsResult::kAccessDenied: return ERROR_ACCESS_DENIED;
-    case FsResult::kSharingViolation: return ERROR_SHARING_VIOLATION;
-    case FsResult::kDiskFull: return ERROR_DISK_FULL;
-    case FsResult::kDirectoryNotEmpty: return ERROR_DIR_NOT_EMPTY;
-    case FsResult::kAlreadyExists: return ERROR_ALREADY_EXISTS;
-    case FsResult::kFailed: break;
-  }
-  return ERROR_GEN_FAILURE;
+  return PlainestCode(result);
 }
 
 inline std::string RegErrorText(RegResult result) {
   if (lastTranslatedError != ERROR_SUCCESS && ToRegResult(static_cast<LONG>(lastTranslatedError)) == result)
     return SystemMessage(lastTranslatedError);
-  switch (result) {
-    case RegResult::kOk: return SystemMessage(ERROR_SUCCESS);
-    case RegResult::kNotFound: return SystemMessage(ERROR_FILE_NOT_FOUND);
-    case RegResult::kAccessDenied: return SystemMessage(ERROR_ACCESS_DENIED);
-    case RegResult::kFailed: break;
-  }
-  return SystemMessage(ERROR_GEN_FAILURE);
+  return SystemMessage(PlainestCode(AsFsResult(result)));
 }
 
 }  // namespace platform::win32

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 
@@ -52,19 +54,32 @@ class ContractPlatform {
   // A key path that belongs to this test alone under every root; it does not
   // exist yet, and whatever the test leaves below it is removed afterwards.
   virtual const std::string& registryScratch() = 0;
+
+  // What it starts has scratch() for its working directory.
+  virtual platform::Processes& processes() = 0;
+  // Where a program named without a folder is looked for (no trailing "\").
+  virtual std::string SystemDirectory() = 0;
+  virtual std::string WindowsDirectory() = 0;
+  // A program (".exe") or batch file (".bat") at `path`, in an existing
+  // folder, that records each start of it for NextStart; removed with the
+  // platform object. False when it cannot be put there.
+  virtual bool PlaceRecorder(const std::string& path) = 0;
+  struct Start {
+    std::string file;         // the recorder that ran, as placed
+    std::string commandLine;  // the command line a program got, where this platform sees
+                              // it (the fake only for StartCommandLine); "" for a batch file
+  };
+  // The next start of a placed recorder since the last call, in order;
+  // std::nullopt when none comes (under Windows, within a minute).
+  virtual std::optional<Start> NextStart() = 0;
+  // The ANSI text that the command interpreter reads in the bytes of a batch
+  // file: Windows' reads its OEM code page, the fake's the ANSI one.
+  virtual std::string InterpreterReads(const std::string& batchBytes) = 0;
 };
 
 std::unique_ptr<ContractPlatform> MakeContractPlatform();
 
 namespace platform {
-inline void PrintTo(FsResult r, std::ostream* os) {
-  static const char* const kNames[] = {"kOk",           "kNotFound",  "kPathNotFound",
-                                       "kAccessDenied", "kSharingViolation", "kDiskFull",
-                                       "kDirectoryNotEmpty", "kAlreadyExists", "kFailed"};
-  *os << kNames[static_cast<int>(r)];
-}
-inline void PrintTo(RegResult r, std::ostream* os) {
-  static const char* const kNames[] = {"kOk", "kNotFound", "kAccessDenied", "kFailed"};
-  *os << kNames[static_cast<int>(r)];
-}
+inline void PrintTo(FsResult r, std::ostream* os) { *os << ResultName(r); }
+inline void PrintTo(RegResult r, std::ostream* os) { *os << ResultName(r); }
 }  // namespace platform

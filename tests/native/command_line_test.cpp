@@ -14,3 +14,18 @@ TEST(CommandLine, ArgumentsAfterTheProgramName) {
   };
   for (auto [line, arguments] : cases) EXPECT_EQ(platform::ArgumentsAfterProgramName(line), arguments) << line;
 }
+
+TEST(CommandLine, ProgramNameWithoutItsQuotes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"RUNDLL32.EXE User32.dll, UpdatePerUserSystemParameters", "RUNDLL32.EXE"},
+      {"explorer.exe http://www.velmora.com", "explorer.exe"},
+      {"x.exe\targ", "x.exe"},
+      {"\"C:\\Program Files\\x\\_install.exe\" -0", "C:\\Program Files\\x\\_install.exe"},
+      {"\"C:\\a b\\x.exe\"-0", "C:\\a b\\x.exe"},
+      {"\"C:\\unterminated -0", "C:\\unterminated -0"},
+      {"\"", ""},
+      {"", ""},
+  };
+  for (auto [line, program] : cases) EXPECT_EQ(platform::ProgramName(line), program) << line;
+}
+
